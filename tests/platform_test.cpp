@@ -1,0 +1,66 @@
+// The same rod on the other platforms the program is built for: the 32-bit
+// x87 program and the 32-bit Windows console program must write the very
+// bytes the native program writes (Windows with its own line end).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support.h"
+
+namespace {
+
+// The profile file of the native program, run in a scratch folder.
+const std::string& native_profile()
+{
+    static const std::string profile = [] {
+        ScratchDir dir;
+        const Outcome run = run_program({RODHEAT_PROGRAM}, dir.path());
+        EXPECT_EQ(run.status, 0);
+        return read_file(dir / "Zapis.txt");
+    }();
+    return profile;
+}
+
+void expect_built(const char* program, const char* preset)
+{
+    ASSERT_TRUE(fs::exists(program)) << program << " is missing: build it with\n  cmake --preset "
+                                     << preset << " && cmake --build --preset " << preset;
+}
+
+#ifdef RODHEAT_X87_PROGRAM
+TEST(Platform, X87ProgramWritesTheSameBytes)
+{
+    expect_built(RODHEAT_X87_PROGRAM, "x87");
+    ScratchDir dir;
+    write_file(dir / "Zapis.txt", "an earlier run\n");
+    const Outcome run = run_program({RODHEAT_X87_PROGRAM}, dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(read_file(dir / "Zapis.txt"), native_profile());
+}
+#endif
+
+#ifdef RODHEAT_WINDOWS_PROGRAM
+// Under Wine. Wine talks about itself on standard error, so the program is
+// judged by its status, its standard output and its file.
+TEST(Platform, WindowsProgramWritesTheSameRowsWithWindowsLineEnds)
+{
+    expect_built(RODHEAT_WINDOWS_PROGRAM, "windows-i686");
+    ScratchDir dir;
+    write_file(dir / "Zapis.txt", "an earlier run\r\n");
+    const RunOptions wine{{{"WINEPREFIX", RODHEAT_WINEPREFIX},
+                           {"WINEDEBUG", "-all"},
+                           {"WINEDLLOVERRIDES", "mscoree,mshtml="}}};
+    const Outcome run = run_program({RODHEAT_WINE, RODHEAT_WINDOWS_PROGRAM}, dir.path(), wine);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+
+    std::string expected;
+    for (char c : native_profile())
+        expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(read_file(dir / "Zapis.txt"), expected);
+}
+#endif
+
+} // namespace

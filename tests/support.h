@@ -1,0 +1,130 @@
+// support.h - scratch folders, files and runs of the program, for the tests.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// A fresh, empty folder that is removed with everything in it at the end.
+class ScratchDir {
+    fs::path dir;
+
+public:
+    ScratchDir()
+    {
+        std::string name = (fs::temp_directory_path() / "rodheat-XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr)
+            throw std::runtime_error("cannot make a scratch folder");
+        dir = name;
+    }
+    ~ScratchDir()
+    {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const fs::path& path() const { return dir; }
+    fs::path operator/(const char* name) const { return dir / name; }
+};
+
+// Works in another folder for as long as it lives: the profile file is
+// always written to the current one.
+class InDir {
+    fs::path before = fs::current_path();
+
+public:
+    explicit InDir(const fs::path& dir) { fs::current_path(dir); }
+    ~InDir() { fs::current_path(before); }
+    InDir(const InDir&) = delete;
+    InDir& operator=(const InDir&) = delete;
+};
+
+inline std::string read_file(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void write_file(const fs::path& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// The lines of a text, each without its line end ("\n").
+inline std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+struct Outcome {
+    int status = -1; // the exit status, or -1 when the program did not exit
+    std::string out; // what it wrote to standard output
+    std::string err; // what it wrote to standard error
+};
+
+struct RunOptions {
+    std::vector<std::pair<std::string, std::string>> env; // set for the run
+    rlim_t file_size_limit = RLIM_INFINITY;                 // bytes a written file may reach
+};
+
+// Runs argv[0] with argv in the folder dir, with no standard input, and
+// catches what it prints in files (a pipe could be held open by programs it
+// leaves behind, such as a Wine server).
+inline Outcome run_program(const std::vector<std::string>& argv, const fs::path& dir,
+                           const RunOptions& options = {})
+{
+    ScratchDir capture;
+    const std::string out = (capture / "out").string(), err = (capture / "err").string();
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::vector<char*> args;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || o < 0 || e < 0 || ::dup2(in, 0) < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0
+            || ::chdir(dir.c_str()) != 0)
+            ::_exit(127);
+        for (const auto& [name, value] : options.env)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        if (options.file_size_limit != RLIM_INFINITY) {
+            // A write past the limit then fails with EFBIG instead of a signal.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{options.file_size_limit, options.file_size_limit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+
+    Outcome outcome;
+    int wstatus = 0;
+    if (pid > 0 && ::waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus))
+        outcome.status = WEXITSTATUS(wstatus);
+    outcome.out = read_file(out);
+    outcome.err = read_file(err);
+    return outcome;
+}

@@ -1,0 +1,175 @@
+// The solver and its profile file, checked against the mathematics of the
+// scheme and the physics of the rod.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "exact_solution.h"
+#include "support.h"
+#include "temp.h"
+
+namespace {
+
+constexpr int nodes = 20;
+constexpr int steps = 100;
+const std::string separator = "        ";
+
+// The values of a row, which must each be followed by the eight-space
+// separator; empty when the row is not made that way.
+std::vector<std::string> values_of(const std::string& row)
+{
+    std::vector<std::string> values;
+    for (std::size_t at = 0; at < row.size();) {
+        const std::size_t end = row.find(' ', at);
+        if (end == at || end == std::string::npos || row.compare(end, 8, separator) != 0)
+            return {};
+        values.push_back(row.substr(at, end - at));
+        at = end + separator.size();
+    }
+    return values;
+}
+
+// One default run, made in a scratch folder, shared by the tests below.
+class Run : public ::testing::Test {
+protected:
+    static inline std::string file;
+    static inline std::vector<std::vector<std::string>> rows; // the values, as written
+
+    static void SetUpTestSuite()
+    {
+        ScratchDir dir;
+        {
+            InDir in(dir.path());
+            Temp gelezo;
+            gelezo.New();
+        }
+        file = read_file(dir / "Zapis.txt");
+        for (const auto& line : lines_of(file))
+            rows.push_back(values_of(line));
+    }
+
+    static double value(int row, int node) { return std::stod(rows.at(row).at(node)); }
+};
+
+TEST_F(Run, WritesOneRowOfTwentyValuesPerLayer)
+{
+    ASSERT_EQ(rows.size(), steps + 1u);
+    for (const auto& row : rows)
+        EXPECT_EQ(row.size(), nodes * 1u) << "a row is 20 values, each followed by eight spaces";
+    EXPECT_EQ(file.back(), '\n');
+    EXPECT_EQ(file.find('\n'), 221u) << "row 0: nineteen times 500 and once 1000";
+}
+
+TEST_F(Run, RowsGiveTheKnownTemperatures)
+{
+    struct Known {
+        int row;
+        int node;
+        const char* text;
+    };
+    const std::vector<Known> known = {
+        {2, 16, "500"}, {2, 17, "500.8"},   {2, 18, "538.4"},   {2, 19, "1000"},
+        {3, 15, "500"}, {3, 16, "500.032"}, {3, 17, "502.272"}, {3, 18, "555.36"},
+    };
+    for (const auto& k : known)
+        EXPECT_EQ(rows.at(k.row).at(k.node), k.text) << "row " << k.row << ", node " << k.node;
+
+    std::vector<std::string> row0(nodes, "500");
+    row0.back() = "1000";
+    EXPECT_EQ(rows.at(0), row0);
+    std::vector<std::string> row1 = row0;
+    row1[18] = "520";
+    EXPECT_EQ(rows.at(1), row1) << "the first step moves only the node beside the hot end";
+
+    const std::vector<std::string> last = {
+        "500",     "500",     "500",     "500",     "500",     "500.002", "500.007",
+        "500.028", "500.101", "500.336", "501.037", "502.946", "507.689", "518.388",
+        "540.176", "580.034", "645.185", "739.872", "861.696", "1000"};
+    EXPECT_EQ(rows.at(steps), last);
+}
+
+// Row r is the layer after r steps of the scheme. The exact solution of the
+// scheme, from its sine modes, must agree with every printed value to within
+// half a unit of its sixth significant digit.
+TEST_F(Run, EveryLayerIsTheExactSolutionOfTheScheme)
+{
+    const DiscreteSolution exact;
+    for (int r = 0; r <= steps; ++r)
+        for (int i = 0; i < nodes; ++i) {
+            const double printed = value(r, i);
+            const double unit = std::pow(10.0, std::floor(std::log10(printed)) - 5);
+            EXPECT_NEAR(printed, static_cast<double>(exact.at(i, r)), unit / 2 + 1e-9)
+                << "row " << r << ", node " << i;
+        }
+}
+
+// Fixed ends, no temperature beyond those of the ends, and heat flowing only
+// from the hot end inwards: no interior node ever cools.
+TEST_F(Run, TheRodObeysThePhysics)
+{
+    for (int r = 0; r <= steps; ++r) {
+        EXPECT_EQ(value(r, 0), 500.0) << "row " << r;
+        EXPECT_EQ(value(r, nodes - 1), 1000.0) << "row " << r;
+        for (int i = 0; i < nodes; ++i) {
+            EXPECT_GE(value(r, i), 500.0) << "row " << r << ", node " << i;
+            EXPECT_LE(value(r, i), 1000.0) << "row " << r << ", node " << i;
+            if (r > 0 && i > 0 && i < nodes - 1) {
+                EXPECT_GE(value(r, i), value(r - 1, i)) << "row " << r << ", node " << i;
+            }
+        }
+    }
+}
+
+const std::string row0 = [] {
+    std::string row;
+    for (int i = 0; i < nodes; ++i)
+        row += (i < nodes - 1 ? "500" : "1000") + separator;
+    return row + "\n";
+}();
+
+TEST(Zapis, AppendsItsRowAfterWhatTheFileHolds)
+{
+    ScratchDir dir;
+    const std::string earlier = "an earlier row\n";
+    write_file(dir / "profile.txt", earlier);
+
+    Temp gelezo;
+    const std::string file = (dir / "profile.txt").string();
+    gelezo.zapis(file.c_str());
+    EXPECT_EQ(read_file(file), earlier + row0) << "the row is in the file once zapis returns";
+    gelezo.zapis(file.c_str());
+    EXPECT_EQ(read_file(file), earlier + row0 + row0);
+}
+
+TEST(Zapis, ARowThatDoesNotReachTheFileIsAnError)
+{
+    ScratchDir dir;
+    fs::create_directory(dir / "a folder");
+    fs::create_symlink("/dev/full", dir / "full");
+    struct Case {
+        fs::path file;
+        int error;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {dir / "a folder", EISDIR, "Is a directory"},           // the open fails
+        {dir / "no such folder" / "Zapis.txt", ENOENT, "No such file or directory"},
+        {dir / "full", ENOSPC, "No space left on device"},      // the write fails
+    };
+    for (const auto& c : cases) {
+        Temp gelezo;
+        try {
+            gelezo.zapis(c.file.c_str());
+            ADD_FAILURE() << c.file << ": no error";
+        } catch (const std::system_error& e) {
+            EXPECT_EQ(e.code().value(), c.error) << c.file;
+            EXPECT_EQ(std::string(e.what()), "cannot write " + c.file.string() + ": " + c.reason);
+        }
+    }
+}
+
+} // namespace
