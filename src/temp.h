@@ -29,27 +29,19 @@ class Temp {
     std::vector<double> mass_j_1; // layer j + 1: computed from layer j
 
 public:
-    double k;  // conductivity
-    double c;  // heat capacity
-    double T1; // starting temperature of the rod, kept at its left end
-    double T2; // temperature held at the right end
-    double L;  // length of the rod
-    double H;  // space step: distance between neighbouring nodes
-    double J;  // time step
-    int N;     // number of nodes
+    // The rod and its grid. Nothing changes them after construction.
+    double k = 1.0;                  // conductivity
+    double c = 1.0;                  // heat capacity
+    double T1 = 500.0;               // starting temperature, kept at the left end
+    double T2 = 1000.0;              // temperature held at the right end
+    double L = 100.0;                // length of the rod
+    double H = 5.0;                  // space step: distance between neighbouring nodes
+    double J = 1.0;                  // time step
+    int N = static_cast<int>(L / H); // number of nodes, 20
 
     // The rod at rest at T1, except its right end, which is put at T2.
     Temp()
     {
-        k = 1.0;
-        c = 1.0;
-        T1 = 500.0;
-        T2 = 1000.0;
-        L = 100.0;
-        H = 5.0;
-        J = 1.0;
-        N = static_cast<int>(L / H);
-
         mass_j_1.assign(N, T1);
         mass_j.assign(N, T1);
         mass_j[N - 1] = T2;
