@@ -2,12 +2,7 @@
 # file, with either line end, and draws nothing from a file that is missing
 # or not a table of numbers.
 #   cmake -DRODHEAT=... -DGNUPLOT=... -DSCRIPT=... -DWORK=... -P plot_check.cmake
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND ${RODHEAT} WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "rodheat failed: ${status}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/fresh_run.cmake)
 file(READ ${WORK}/Zapis.txt profile)
 
 function(plot input picture)

@@ -1,12 +1,7 @@
 # The verification table in README.md must be what rodheat_verify prints for
 # a fresh run of the program, not numbers typed in.
 #   cmake -DRODHEAT=... -DVERIFY=... -DREADME=... -DWORK=... -P readme_table.cmake
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND ${RODHEAT} WORKING_DIRECTORY ${WORK} RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "rodheat failed: ${status}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/fresh_run.cmake)
 execute_process(COMMAND ${VERIFY} Zapis.txt WORKING_DIRECTORY ${WORK}
                 OUTPUT_VARIABLE table RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
