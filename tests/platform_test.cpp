@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support.h"
 
@@ -27,8 +28,20 @@ void expect_built(const char* program, const char* preset)
                                      << preset << " && cmake --build --preset " << preset;
 }
 
+// A folder in the profile file's place stops the run with status 1 and the
+// reason on standard error, there as here.
+void expect_refuses_a_folder(const std::vector<std::string>& argv, const RunOptions& options = {})
+{
+    ScratchDir dir;
+    fs::create_directory(dir / "Zapis.txt");
+    const Outcome run = run_program(argv, dir.path(), options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("rodheat: cannot write Zapis.txt: "), std::string::npos) << run.err;
+}
+
 #ifdef RODHEAT_X87_PROGRAM
-TEST(Platform, X87ProgramWritesTheSameBytes)
+TEST(Platform, X87ProgramWritesTheSameBytesAndSaysWhenItCannot)
 {
     expect_built(RODHEAT_X87_PROGRAM, "x87");
     ScratchDir dir;
@@ -38,13 +51,14 @@ TEST(Platform, X87ProgramWritesTheSameBytes)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(read_file(dir / "Zapis.txt"), native_profile());
+    expect_refuses_a_folder({RODHEAT_X87_PROGRAM});
 }
 #endif
 
 #ifdef RODHEAT_WINDOWS_PROGRAM
 // Under Wine. Wine talks about itself on standard error, so the program is
 // judged by its status, its standard output and its file.
-TEST(Platform, WindowsProgramWritesTheSameRowsWithWindowsLineEnds)
+TEST(Platform, WindowsProgramWritesTheSameRowsAndSaysWhenItCannot)
 {
     expect_built(RODHEAT_WINDOWS_PROGRAM, "windows-i686");
     ScratchDir dir;
@@ -60,6 +74,7 @@ TEST(Platform, WindowsProgramWritesTheSameRowsWithWindowsLineEnds)
     for (char c : native_profile())
         expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
     EXPECT_EQ(read_file(dir / "Zapis.txt"), expected);
+    expect_refuses_a_folder({RODHEAT_WINE, RODHEAT_WINDOWS_PROGRAM}, wine);
 }
 #endif
 
