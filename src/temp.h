@@ -63,6 +63,7 @@ public:
             for (int i = 1; i <= N - 2; ++i)
                 mass_j_1[i] = ((mass_j[i - 1] - 2 * mass_j[i]) + mass_j[i + 1]) * F + mass_j[i];
 
+            // Layer j goes to the file before layer j + 1 takes its place.
             zapis("Zapis.txt");
 
             for (int j = 0; j < N; ++j)
