@@ -67,9 +67,10 @@ TEST(General6, TemperaturesOfEveryDigitPattern)
     for (int n = 0; n < 300000; ++n)
         values.push_back(within(random));
 
-    // The last digit's rounding: halfway cases (n / 16 + 1/32 and the like are
-    // exact halves of the sixth digit), their neighbours one step of the
-    // double away, and round numbers that a carry turns into.
+    // The last digit's rounding. The odd sixteenths (500.0625, ...) lie
+    // exactly halfway between two six-digit values and go to the even one;
+    // their neighbours one step of the double away go to the nearer. Then
+    // doubles as near halfway as they can be, and the carries into 1000.
     for (int n = 500 * 64; n <= 1000 * 64; ++n) {
         const double v = n / 64.0;
         values.insert(values.end(), {v, next_up(v), next_down(v)});
