@@ -4,25 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "solver_run.h"
 #include "support.h"
-#include "temp.h"
 
 namespace {
-
-// The profile file of a default run, made in-process by the solver.
-const std::string& expected_profile()
-{
-    static const std::string profile = [] {
-        ScratchDir dir;
-        {
-            InDir in(dir.path());
-            Temp gelezo;
-            gelezo.New();
-        }
-        return read_file(dir / "Zapis.txt");
-    }();
-    return profile;
-}
 
 Outcome run_rodheat(const ScratchDir& dir, const RunOptions& options = {})
 {
@@ -46,7 +31,7 @@ TEST(Program, LeavesThisRunsLayersAloneInTheProfileFile)
         EXPECT_EQ(run.status, 0) << c.what;
         EXPECT_EQ(run.out, "") << c.what;
         EXPECT_EQ(run.err, "") << c.what;
-        EXPECT_EQ(read_file(dir / "Zapis.txt"), expected_profile()) << c.what;
+        EXPECT_EQ(read_file(dir / "Zapis.txt"), profile_of_a_run()) << c.what;
     }
 }
 
@@ -77,7 +62,7 @@ TEST(Program, AProfileFileThatCannotBeWrittenStopsTheRunWithTheReason)
 // that did not fit stay as they were written, and the run goes no further.
 TEST(Program, ARowThatDoesNotFitEndsTheRunAndKeepsTheRowsBeforeIt)
 {
-    const std::string& expected = expected_profile();
+    const std::string& expected = profile_of_a_run();
     const std::vector<std::string> rows = lines_of(expected);
     const std::size_t complete = rows.size() / 2;
     std::size_t limit = 0;

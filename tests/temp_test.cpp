@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "exact_solution.h"
+#include "solver_run.h"
 #include "support.h"
 #include "temp.h"
 
@@ -41,13 +42,7 @@ protected:
 
     static void SetUpTestSuite()
     {
-        ScratchDir dir;
-        {
-            InDir in(dir.path());
-            Temp gelezo;
-            gelezo.New();
-        }
-        file = read_file(dir / "Zapis.txt");
+        file = profile_of_a_run();
         for (const auto& line : lines_of(file))
             rows.push_back(values_of(line));
     }
