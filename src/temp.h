@@ -9,19 +9,57 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "general6.h"
 
-// The error for a profile file that did not take what was written to it,
-// with the system's reason.
-inline std::system_error cannot_write(const char* file)
+// The error for a profile file that did not take a row, with the system's
+// reason; and, when the row's part could not be cut back out of it either,
+// with that reason too.
+inline std::system_error cannot_write(const char* file, int error, const std::error_code& cut = {})
 {
-    return std::system_error(errno != 0 ? errno : EIO, std::generic_category(),
-                             std::string("cannot write ") + file);
+    const std::error_code why(error, std::generic_category());
+    if (!cut)
+        return std::system_error(why, std::string("cannot write ") + file);
+    return std::system_error(cut, std::string("cannot write ") + file + ": " + why.message()
+                                      + "; cannot cut it back to its whole rows");
+}
+
+// A double as a message names it: the shortest text that reads back as it.
+inline std::string shortest(double v)
+{
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+
+// The rods New can run soundly, and why it refuses the others: the layers
+// must hold N nodes, at least the two ends; the time counter is an integer,
+// so only a whole time step J gives exactly 100 steps (and J * 100 must fit
+// the counter); and the explicit scheme is stable only for 0 <= F <= 1/2.
+inline void require_sound_rod(int N, std::size_t layer, double J, double F)
+{
+    if (N < 2)
+        throw std::invalid_argument("N = " + std::to_string(N)
+                                    + ": below 2, so the two ends are not distinct nodes");
+    if (static_cast<std::size_t>(N) != layer)
+        throw std::invalid_argument("N = " + std::to_string(N) + ": the layers hold "
+                                    + std::to_string(layer) + " nodes");
+    constexpr double longest_step = 21474836; // (2^31 - 1) / 100
+    if (!(J >= 1 && J <= longest_step && J == std::floor(J)))
+        throw std::invalid_argument("J = " + shortest(J)
+                                    + ": not a whole number from 1 to 21474836");
+    if (!(F >= 0 && F <= 0.5))
+        throw std::invalid_argument("F = k J / (c H^2) = " + shortest(F)
+                                    + ": outside 0 <= F <= 1/2, where the explicit scheme is stable");
 }
 
 class Temp {
@@ -29,7 +67,7 @@ class Temp {
     std::vector<double> mass_j_1; // layer j + 1: computed from layer j
 
 public:
-    // The rod and its grid. Nothing changes them after construction.
+    // The rod and its grid, set here; New refuses a change it cannot run.
     double k = 1.0;                  // conductivity
     double c = 1.0;                  // heat capacity
     double T1 = 500.0;               // starting temperature, kept at the left end
@@ -49,12 +87,14 @@ public:
     }
 
     // Takes the rod through 100 time steps and records every layer, the
-    // starting one and the last one included: 101 rows.
+    // starting one and the last one included: 101 rows. A rod it cannot run
+    // soundly is refused with std::invalid_argument before the first row.
     void New()
     {
-        // The step factor; the scheme is stable only while F <= 1/2
-        // (0.04 here), so that each node moves towards its neighbours' mean.
+        // The step factor. Each new value is a weighted mean of three old
+        // ones, with weights F, 1 - 2F and F: none negative while F <= 1/2.
         const double F = (k * J) / ((c * H) * H);
+        require_sound_rod(N, mass_j.size(), J, F);
 
         int t = 0;
         while (static_cast<double>(t) < J * 100) {
@@ -76,10 +116,15 @@ public:
     // Appends layer j to the profile file as one row: every node's value in
     // six significant digits followed by eight spaces, then the line end.
     // The file is opened and closed for each row, so that a row is complete
-    // in the file once this returns; a row that did not get there in full
-    // throws, and the run stops at it.
+    // in the file once this returns. A row that does not get there in full
+    // is cut back out of the file and throws std::system_error: the file
+    // holds whole rows only, and the run stops at that row.
     void zapis(const char* Zapis)
     {
+        if (N < 0 || static_cast<std::size_t>(N) != mass_j.size())
+            throw std::invalid_argument("N = " + std::to_string(N) + ": the layers hold "
+                                        + std::to_string(mass_j.size()) + " nodes");
+
         // The row is put together first and handed to the file in one write.
         std::vector<char> row(N * (general6_max_chars + 8) + 1);
         char* end = row.data();
@@ -89,10 +134,25 @@ public:
         }
         *end++ = '\n';
 
+        // The file's length before the row, to cut a row that does not get
+        // there in full back out of it. Only a file can be cut (not a device
+        // such as /dev/full); one that is not there yet had length 0.
+        std::error_code unknown;
+        std::uintmax_t before = std::filesystem::file_size(Zapis, unknown);
+        const bool cuttable = !unknown || unknown == std::errc::no_such_file_or_directory;
+        if (unknown)
+            before = 0;
+
+        errno = 0;
         std::ofstream fout(Zapis, std::ios::out | std::ios::app);
         fout.write(row.data(), end - row.data());
         fout.close();
-        if (!fout)
-            throw cannot_write(Zapis);
+        if (!fout) {
+            const int error = errno != 0 ? errno : EIO;
+            std::error_code cut, absent;
+            if (cuttable && std::filesystem::is_regular_file(Zapis, absent))
+                std::filesystem::resize_file(Zapis, before, cut);
+            throw cannot_write(Zapis, error, cut);
+        }
     }
 };

@@ -3,6 +3,7 @@
 // bytes the native program writes (Windows with its own line end).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,13 @@ const std::string& native_profile()
     return profile;
 }
 
-void expect_built(const char* program, const char* preset)
+// Whether the program of a preset is there; a test without it stops at once.
+::testing::AssertionResult built(const char* program, const char* preset)
 {
-    ASSERT_TRUE(fs::exists(program)) << program << " is missing: build it with\n  cmake --preset "
-                                     << preset << " && cmake --build --preset " << preset;
+    if (fs::exists(program))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << program << " is missing: build it with\n  cmake --preset "
+                                         << preset << " && cmake --build --preset " << preset;
 }
 
 // A folder in the profile file's place stops the run with status 1 and the
@@ -43,7 +47,7 @@ void expect_refuses_a_folder(const std::vector<std::string>& argv, const RunOpti
 #ifdef RODHEAT_X87_PROGRAM
 TEST(Platform, X87ProgramWritesTheSameBytesAndSaysWhenItCannot)
 {
-    expect_built(RODHEAT_X87_PROGRAM, "x87");
+    ASSERT_TRUE(built(RODHEAT_X87_PROGRAM, "x87"));
     ScratchDir dir;
     write_file(dir / "Zapis.txt", "an earlier run\n");
     const Outcome run = run_program({RODHEAT_X87_PROGRAM}, dir.path());
@@ -58,23 +62,48 @@ TEST(Platform, X87ProgramWritesTheSameBytesAndSaysWhenItCannot)
 #ifdef RODHEAT_WINDOWS_PROGRAM
 // Under Wine. Wine talks about itself on standard error, so the program is
 // judged by its status, its standard output and its file.
-TEST(Platform, WindowsProgramWritesTheSameRowsAndSaysWhenItCannot)
-{
-    expect_built(RODHEAT_WINDOWS_PROGRAM, "windows-i686");
-    ScratchDir dir;
-    write_file(dir / "Zapis.txt", "an earlier run\r\n");
-    const RunOptions wine{{{"WINEPREFIX", RODHEAT_WINEPREFIX},
-                           {"WINEDEBUG", "-all"},
-                           {"WINEDLLOVERRIDES", "mscoree,mshtml="}}};
-    const Outcome run = run_program({RODHEAT_WINE, RODHEAT_WINDOWS_PROGRAM}, dir.path(), wine);
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "");
+const RunOptions wine{{{"WINEPREFIX", RODHEAT_WINEPREFIX},
+                       {"WINEDEBUG", "-all"},
+                       {"WINEDLLOVERRIDES", "mscoree,mshtml="}}};
 
+// The native rows with Windows' text-mode line end.
+std::string windows_profile()
+{
     std::string expected;
     for (char c : native_profile())
         expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    EXPECT_EQ(read_file(dir / "Zapis.txt"), expected);
+    return expected;
+}
+
+TEST(Platform, WindowsProgramWritesTheSameRowsAndSaysWhenItCannot)
+{
+    ASSERT_TRUE(built(RODHEAT_WINDOWS_PROGRAM, "windows-i686"));
+    ScratchDir dir;
+    write_file(dir / "Zapis.txt", "an earlier run\r\n");
+    const Outcome run = run_program({RODHEAT_WINE, RODHEAT_WINDOWS_PROGRAM}, dir.path(), wine);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(read_file(dir / "Zapis.txt"), windows_profile());
     expect_refuses_a_folder({RODHEAT_WINE, RODHEAT_WINDOWS_PROGRAM}, wine);
+}
+
+// Windows programs started together in one folder take turns too: their
+// lock stands far past the rows, so it holds back the other runs and not
+// the run's own writes.
+TEST(Platform, WindowsProgramsInOneFolderTakeTurns)
+{
+    ASSERT_TRUE(built(RODHEAT_WINDOWS_PROGRAM, "windows-i686"));
+    ScratchDir dir;
+    std::vector<std::unique_ptr<Started>> runs;
+    for (int n = 0; n < 4; ++n)
+        runs.push_back(std::make_unique<Started>(
+            std::vector<std::string>{RODHEAT_WINE, RODHEAT_WINDOWS_PROGRAM}, dir.path(), wine));
+    for (auto& r : runs) {
+        const Outcome run = r->finish();
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(read_file(dir / "Zapis.txt"), windows_profile());
 }
 #endif
 

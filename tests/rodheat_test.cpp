@@ -1,6 +1,11 @@
 // The built program, run for real in a scratch folder.
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+#include <sys/mman.h>
+
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,28 +63,135 @@ TEST(Program, AProfileFileThatCannotBeWrittenStopsTheRunWithTheReason)
     }
 }
 
-// A file that fills up part way through the run: the rows before the one
-// that did not fit stay as they were written, and the run goes no further.
-TEST(Program, ARowThatDoesNotFitEndsTheRunAndKeepsTheRowsBeforeIt)
+// The first k rows of a run, whole: what the file must hold when the run
+// stops at row k.
+std::string first_rows(std::size_t k)
 {
-    const std::string& expected = profile_of_a_run();
-    const std::vector<std::string> rows = lines_of(expected);
-    const std::size_t complete = rows.size() / 2;
-    std::size_t limit = 0;
-    for (std::size_t r = 0; r < complete; ++r)
-        limit += rows[r].size() + 1;
-    limit += 100; // part of the next row fits
+    const std::vector<std::string> rows = lines_of(profile_of_a_run());
+    std::string first;
+    for (std::size_t r = 0; r < k; ++r)
+        first += rows.at(r) + "\n";
+    return first;
+}
 
+// A file-size limit set as a shell's `ulimit -f` sets it, met at different
+// points: the run stops with its reason at the row that does not fit, and
+// the file holds the whole rows before it and nothing of that row.
+TEST(Program, AFileSizeLimitLeavesTheWholeRowsBeforeIt)
+{
+    const std::size_t half = 50, whole_file = profile_of_a_run().size();
+    struct Case {
+        const char* what;
+        rlim_t limit;
+        std::size_t rows; // whole rows that fit
+    };
+    const std::vector<Case> cases = {
+        {"no room at all", 0, 0},
+        {"room for half the rows and part of the next", first_rows(half).size() + 100, half},
+        {"room for exactly half the rows", first_rows(half).size(), half},
+        {"room for exactly the whole run", whole_file, 101},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        const Outcome run = run_rodheat(dir, {{}, c.limit});
+        const bool fits = c.rows == 101;
+        EXPECT_EQ(run.status, fits ? 0 : 1) << c.what;
+        EXPECT_EQ(run.out, "") << c.what;
+        EXPECT_EQ(run.err, fits ? "" : "rodheat: cannot write Zapis.txt: File too large\n") << c.what;
+        EXPECT_EQ(read_file(dir / "Zapis.txt"), first_rows(c.rows)) << c.what;
+    }
+}
+
+// A file that takes appends but cannot be made shorter: a memory file sealed
+// against shrinking, reached through its /proc path. It stands at Zapis.txt
+// as a link, holding what it is given.
+class UnshrinkableFile {
+    int fd;
+
+public:
+    explicit UnshrinkableFile(const std::string& text) : fd(::memfd_create("profile", MFD_ALLOW_SEALING))
+    {
+        if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())
+            || ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK) != 0)
+            throw std::runtime_error("cannot make a sealed memory file");
+    }
+    ~UnshrinkableFile() { ::close(fd); }
+    UnshrinkableFile(const UnshrinkableFile&) = delete;
+    UnshrinkableFile& operator=(const UnshrinkableFile&) = delete;
+
+    fs::path path() const { return "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd); }
+    void link_as(const fs::path& link) const { fs::create_symlink(path(), link); }
+    std::string text() const { return read_file(path()); }
+};
+
+// A profile file that cannot be emptied stops the run before its first row,
+// and is left as it was.
+TEST(Program, AProfileFileThatCannotBeEmptiedIsLeftAsItWas)
+{
     ScratchDir dir;
-    const Outcome run = run_rodheat(dir, {{}, limit});
+    const UnshrinkableFile file("an earlier run\n");
+    file.link_as(dir / "Zapis.txt");
+    const Outcome run = run_rodheat(dir);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "rodheat: cannot write Zapis.txt: File too large\n");
+    EXPECT_EQ(run.err, "rodheat: cannot write Zapis.txt: Operation not permitted\n");
+    EXPECT_EQ(file.text(), "an earlier run\n");
+}
 
-    const std::string file = read_file(dir / "Zapis.txt");
-    EXPECT_LE(file.size(), limit);
-    EXPECT_EQ(file, expected.substr(0, file.size())) << "what is in the file is as written";
-    EXPECT_EQ(lines_of(file).size(), complete + 1) << complete << " rows and the start of the next";
+// When the part of a row that did get in cannot be cut back out, the one line
+// says so as well.
+TEST(Program, ARowThatCannotBeCutBackIsSaidToBe)
+{
+    ScratchDir dir;
+    const UnshrinkableFile file(""); // empty, so that it can be emptied
+    file.link_as(dir / "Zapis.txt");
+    const Outcome run = run_rodheat(dir, {{}, first_rows(50).size() + 100});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "rodheat: cannot write Zapis.txt: File too large; cannot cut it back to its "
+                       "whole rows: Operation not permitted\n");
+    EXPECT_EQ(file.text().substr(0, first_rows(50).size()), first_rows(50));
+}
+
+// Runs started together in one folder take turns: the file ends as one run's
+// rows, and each of them did its whole run.
+TEST(Program, RunsInOneFolderTakeTurns)
+{
+    for (int round = 0; round < 3; ++round) {
+        ScratchDir dir;
+        std::vector<std::unique_ptr<Started>> runs;
+        for (int n = 0; n < 8; ++n)
+            runs.push_back(std::make_unique<Started>(std::vector<std::string>{RODHEAT_PROGRAM}, dir.path()));
+        for (auto& r : runs) {
+            const Outcome run = r->finish();
+            EXPECT_EQ(run.status, 0) << "round " << round;
+            EXPECT_EQ(run.out + run.err, "") << "round " << round;
+        }
+        EXPECT_EQ(read_file(dir / "Zapis.txt"), profile_of_a_run()) << "round " << round;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
+            << "Zapis.txt and nothing else";
+    }
+}
+
+// While another holds the profile file's lock, a run neither empties the
+// file nor writes to it; it waits, and does its whole run once the lock is
+// free.
+TEST(Program, ARunWaitsForTheLockAndThenRunsWhole)
+{
+    ScratchDir dir;
+    write_file(dir / "Zapis.txt", "another run's rows\n");
+    const int held = ::open((dir / "Zapis.txt").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    Started waiting({RODHEAT_PROGRAM}, dir.path());
+    ::usleep(300000);
+    EXPECT_TRUE(waiting.running());
+    EXPECT_EQ(read_file(dir / "Zapis.txt"), "another run's rows\n");
+
+    ::close(held);
+    const Outcome run = waiting.finish();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(read_file(dir / "Zapis.txt"), profile_of_a_run());
 }
 
 } // namespace

@@ -87,44 +87,92 @@ struct RunOptions {
     rlim_t file_size_limit = RLIM_INFINITY;                 // bytes a written file may reach
 };
 
-// Runs argv[0] with argv in the folder dir, with no standard input, and
-// catches what it prints in files (a pipe could be held open by programs it
-// leaves behind, such as a Wine server).
-inline Outcome run_program(const std::vector<std::string>& argv, const fs::path& dir,
-                           const RunOptions& options = {})
-{
+// A run of argv[0] with argv in the folder dir, with no standard input, that
+// goes on while the test does; what it prints is caught in files (a pipe
+// could be held open by programs it leaves behind, such as a Wine server).
+class Started {
     ScratchDir capture;
-    const std::string out = (capture / "out").string(), err = (capture / "err").string();
+    pid_t pid = -1;
+    int err_pipe[2] = {-1, -1}; // standard error, where written files are limited
 
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+public:
+    Started(const std::vector<std::string>& argv, const fs::path& dir, const RunOptions& options = {})
+    {
+        const std::string out = (capture / "out").string(), err = (capture / "err").string();
+        // A file-size limit holds for every file the program writes, a
+        // capture file too; a pipe stands in for the terminal, which it
+        // does not limit.
+        const bool limited = options.file_size_limit != RLIM_INFINITY;
+        if (limited && ::pipe(err_pipe) != 0)
+            throw std::runtime_error("cannot make a pipe");
+        pid = ::fork();
+        if (pid != 0) {
+            if (limited)
+                ::close(err_pipe[1]);
+            return;
+        }
         std::vector<char*> args;
         for (const auto& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         const int in = ::open("/dev/null", O_RDONLY);
         const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = limited ? err_pipe[1] : ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || o < 0 || e < 0 || ::dup2(in, 0) < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0
             || ::chdir(dir.c_str()) != 0)
             ::_exit(127);
         for (const auto& [name, value] : options.env)
             ::setenv(name.c_str(), value.c_str(), 1);
-        if (options.file_size_limit != RLIM_INFINITY) {
-            // A write past the limit then fails with EFBIG instead of a signal.
-            std::signal(SIGXFSZ, SIG_IGN);
+        if (limited) {
+            // As a shell's `ulimit -f` sets it: SIGXFSZ keeps its default
+            // action, which ends a program that does not deal with it.
+            std::signal(SIGXFSZ, SIG_DFL);
             const rlimit limit{options.file_size_limit, options.file_size_limit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
         ::execvp(args[0], args.data());
         ::_exit(127);
     }
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+    ~Started()
+    {
+        if (pid > 0)
+            finish();
+    }
 
-    Outcome outcome;
-    int wstatus = 0;
-    if (pid > 0 && ::waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus))
-        outcome.status = WEXITSTATUS(wstatus);
-    outcome.out = read_file(out);
-    outcome.err = read_file(err);
-    return outcome;
+    // Whether it is still running.
+    bool running() const
+    {
+        siginfo_t info{};
+        return pid > 0 && ::waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0
+            && info.si_pid == 0;
+    }
+
+    // Waits for it to end.
+    Outcome finish()
+    {
+        Outcome outcome;
+        int wstatus = 0;
+        if (pid > 0 && ::waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus))
+            outcome.status = WEXITSTATUS(wstatus);
+        pid = -1;
+        outcome.out = read_file(capture / "out");
+        if (err_pipe[0] < 0)
+            outcome.err = read_file(capture / "err");
+        else {
+            char text[4096];
+            for (ssize_t n; (n = ::read(err_pipe[0], text, sizeof text)) > 0;)
+                outcome.err.append(text, static_cast<std::size_t>(n));
+            ::close(err_pipe[0]);
+            err_pipe[0] = -1;
+        }
+        return outcome;
+    }
+};
+
+inline Outcome run_program(const std::vector<std::string>& argv, const fs::path& dir,
+                           const RunOptions& options = {})
+{
+    return Started(argv, dir, options).finish();
 }

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cmath>
+#include <limits>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -165,6 +167,61 @@ TEST(Zapis, ARowThatDoesNotReachTheFileIsAnError)
             EXPECT_EQ(std::string(e.what()), "cannot write " + c.file.string() + ": " + c.reason);
         }
     }
+}
+
+// A rod New cannot run soundly is refused before its first row, with the
+// parameter, its value and the bound; a sound change runs its 101 rows.
+TEST(Temp, RefusesARodItCannotRunSoundly)
+{
+    struct Case {
+        const char* change;
+        void (*apply)(Temp&);
+        const char* refusal; // nullptr: runs
+    };
+    const std::vector<Case> cases = {
+        {"N = 50", [](Temp& t) { t.N = 50; }, "N = 50: the layers hold 20 nodes"},
+        {"N = 1", [](Temp& t) { t.N = 1; }, "N = 1: below 2, so the two ends are not distinct nodes"},
+        {"J = 0.5", [](Temp& t) { t.J = 0.5; }, "J = 0.5: not a whole number from 1 to 21474836"},
+        {"J = 1.5", [](Temp& t) { t.J = 1.5; }, "J = 1.5: not a whole number from 1 to 21474836"},
+        {"J = 1e9, k = 1e-12", [](Temp& t) { t.J = 1e9, t.k = 1e-12; },
+         "J = 1e+09: not a whole number from 1 to 21474836"},
+        {"J = 20", [](Temp& t) { t.J = 20; },
+         "F = k J / (c H^2) = 0.8: outside 0 <= F <= 1/2, where the explicit scheme is stable"},
+        {"c = -1", [](Temp& t) { t.c = -1; },
+         "F = k J / (c H^2) = -0.04: outside 0 <= F <= 1/2, where the explicit scheme is stable"},
+        {"k = NaN", [](Temp& t) { t.k = std::numeric_limits<double>::quiet_NaN(); },
+         "F = k J / (c H^2) = nan: outside 0 <= F <= 1/2, where the explicit scheme is stable"},
+        {"k = 2", [](Temp& t) { t.k = 2; }, nullptr},          // F = 0.08
+        {"J = 2", [](Temp& t) { t.J = 2; }, nullptr},          // 100 steps of 2
+        {"k = 12.5", [](Temp& t) { t.k = 12.5; }, nullptr},    // F = 1/2, the bound
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        write_file(dir / "Zapis.txt", "");
+        InDir in(dir.path());
+        Temp gelezo;
+        c.apply(gelezo);
+        if (c.refusal != nullptr) {
+            try {
+                gelezo.New();
+                ADD_FAILURE() << c.change << ": not refused";
+            } catch (const std::invalid_argument& e) {
+                EXPECT_EQ(std::string(e.what()), c.refusal) << c.change;
+            }
+            EXPECT_EQ(read_file("Zapis.txt"), "") << c.change << ": no row before the refusal";
+        } else {
+            gelezo.New();
+            EXPECT_EQ(lines_of(read_file("Zapis.txt")).size(), steps + 1u) << c.change;
+        }
+    }
+
+    // zapis alone does not read past a layer either.
+    ScratchDir dir;
+    Temp gelezo;
+    gelezo.N = 50;
+    const std::string file = (dir / "Zapis.txt").string();
+    EXPECT_THROW(gelezo.zapis(file.c_str()), std::invalid_argument);
+    EXPECT_FALSE(fs::exists(file));
 }
 
 } // namespace
