@@ -9,7 +9,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-max_instructions=${MAX_INSTRUCTIONS:-2200000}
+max_instructions=${MAX_INSTRUCTIONS:-1000000}
 min_ratio=${MIN_RATIO:-20}
 rounds=${ROUNDS:-6}
 
