@@ -39,7 +39,8 @@ inline char* put_general6(char* out, double v)
         ++digits;
     if (digits == 1000000) { // rounded up to the next power of ten
         if (++e == 6)        // 1e+06 is written in exponent notation
-            return std::to_chars(out, out + general6_max_chars, v, std::chars_format::general, 6).ptr;
+            return std::to_chars(out, out + general6_max_chars, v, std::chars_format::general, 6)
+                .ptr;
         digits = 100000;
     }
 

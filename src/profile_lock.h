@@ -24,8 +24,9 @@ class ProfileLock {
 
 public:
     explicit ProfileLock(const char* name)
-        : file(CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr))
+        : file(CreateFileA(name, GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr))
     {
         // Windows' locks are mandatory, so one over the rows would refuse the
         // run's own writes: lock one byte far past them, at 1 GiB.

@@ -58,8 +58,9 @@ inline void require_sound_rod(int N, std::size_t layer, double J, double F)
         throw std::invalid_argument("J = " + shortest(J)
                                     + ": not a whole number from 1 to 21474836");
     if (!(F >= 0 && F <= 0.5))
-        throw std::invalid_argument("F = k J / (c H^2) = " + shortest(F)
-                                    + ": outside 0 <= F <= 1/2, where the explicit scheme is stable");
+        throw std::invalid_argument(
+            "F = k J / (c H^2) = " + shortest(F)
+            + ": outside 0 <= F <= 1/2, where the explicit scheme is stable");
 }
 
 class Temp {

@@ -107,7 +107,8 @@ TEST(General6, EveryOtherKindOfDouble)
     // Either side of every power of ten the notation or the digit count changes at.
     for (int e = -8; e <= 8; ++e) {
         const double p = std::pow(10.0, e);
-        values.insert(values.end(), {p, next_up(p), next_down(p), -p, p * (1 - 5e-7), p * (1 - 4e-7)});
+        values.insert(values.end(),
+                      {p, next_up(p), next_down(p), -p, p * (1 - 5e-7), p * (1 - 4e-7)});
     }
 
     // Random bit patterns cover every exponent and both signs; log-uniform

@@ -28,8 +28,9 @@ const std::string& native_profile()
 {
     if (fs::exists(program))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << program << " is missing: build it with\n  cmake --preset "
-                                         << preset << " && cmake --build --preset " << preset;
+    return ::testing::AssertionFailure()
+           << program << " is missing: build it with\n  cmake --preset " << preset
+           << " && cmake --build --preset " << preset;
 }
 
 // A folder in the profile file's place stops the run with status 1 and the

@@ -48,9 +48,10 @@ TEST(Program, AProfileFileThatCannotBeWrittenStopsTheRunWithTheReason)
         const char* reason;
     };
     const std::vector<Case> cases = {
-        {"a folder in its place", [](const ScratchDir& d) { fs::create_directory(d / "Zapis.txt"); },
-         "Is a directory"},
-        {"a full disk", [](const ScratchDir& d) { fs::create_symlink("/dev/full", d / "Zapis.txt"); },
+        {"a folder in its place",
+         [](const ScratchDir& d) { fs::create_directory(d / "Zapis.txt"); }, "Is a directory"},
+        {"a full disk",
+         [](const ScratchDir& d) { fs::create_symlink("/dev/full", d / "Zapis.txt"); },
          "No space left on device"},
     };
     for (const auto& c : cases) {
@@ -59,7 +60,8 @@ TEST(Program, AProfileFileThatCannotBeWrittenStopsTheRunWithTheReason)
         const Outcome run = run_rodheat(dir);
         EXPECT_EQ(run.status, 1) << c.what;
         EXPECT_EQ(run.out, "") << c.what;
-        EXPECT_EQ(run.err, std::string("rodheat: cannot write Zapis.txt: ") + c.reason + "\n") << c.what;
+        EXPECT_EQ(run.err, std::string("rodheat: cannot write Zapis.txt: ") + c.reason + "\n")
+            << c.what;
     }
 }
 
@@ -97,7 +99,8 @@ TEST(Program, AFileSizeLimitLeavesTheWholeRowsBeforeIt)
         const bool fits = c.rows == 101;
         EXPECT_EQ(run.status, fits ? 0 : 1) << c.what;
         EXPECT_EQ(run.out, "") << c.what;
-        EXPECT_EQ(run.err, fits ? "" : "rodheat: cannot write Zapis.txt: File too large\n") << c.what;
+        EXPECT_EQ(run.err, fits ? "" : "rodheat: cannot write Zapis.txt: File too large\n")
+            << c.what;
         EXPECT_EQ(read_file(dir / "Zapis.txt"), first_rows(c.rows)) << c.what;
     }
 }
@@ -109,7 +112,8 @@ class UnshrinkableFile {
     int fd;
 
 public:
-    explicit UnshrinkableFile(const std::string& text) : fd(::memfd_create("profile", MFD_ALLOW_SEALING))
+    explicit UnshrinkableFile(const std::string& text)
+        : fd(::memfd_create("profile", MFD_ALLOW_SEALING))
     {
         if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())
             || ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK) != 0)
@@ -119,7 +123,10 @@ public:
     UnshrinkableFile(const UnshrinkableFile&) = delete;
     UnshrinkableFile& operator=(const UnshrinkableFile&) = delete;
 
-    fs::path path() const { return "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd); }
+    fs::path path() const
+    {
+        return "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd);
+    }
     void link_as(const fs::path& link) const { fs::create_symlink(path(), link); }
     std::string text() const { return read_file(path()); }
 };
@@ -161,7 +168,8 @@ TEST(Program, RunsInOneFolderTakeTurns)
         ScratchDir dir;
         std::vector<std::unique_ptr<Started>> runs;
         for (int n = 0; n < 8; ++n)
-            runs.push_back(std::make_unique<Started>(std::vector<std::string>{RODHEAT_PROGRAM}, dir.path()));
+            runs.push_back(
+                std::make_unique<Started>(std::vector<std::string>{RODHEAT_PROGRAM}, dir.path()));
         for (auto& r : runs) {
             const Outcome run = r->finish();
             EXPECT_EQ(run.status, 0) << "round " << round;

@@ -84,7 +84,7 @@ struct Outcome {
 
 struct RunOptions {
     std::vector<std::pair<std::string, std::string>> env; // set for the run
-    rlim_t file_size_limit = RLIM_INFINITY;                 // bytes a written file may reach
+    rlim_t file_size_limit = RLIM_INFINITY;               // bytes a written file may reach
 };
 
 // A run of argv[0] with argv in the folder dir, with no standard input, that
@@ -96,7 +96,8 @@ class Started {
     int err_pipe[2] = {-1, -1}; // standard error, where written files are limited
 
 public:
-    Started(const std::vector<std::string>& argv, const fs::path& dir, const RunOptions& options = {})
+    Started(const std::vector<std::string>& argv, const fs::path& dir,
+            const RunOptions& options = {})
     {
         const std::string out = (capture / "out").string(), err = (capture / "err").string();
         // A file-size limit holds for every file the program writes, a
@@ -117,7 +118,8 @@ public:
         args.push_back(nullptr);
         const int in = ::open("/dev/null", O_RDONLY);
         const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = limited ? err_pipe[1] : ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e =
+            limited ? err_pipe[1] : ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || o < 0 || e < 0 || ::dup2(in, 0) < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0
             || ::chdir(dir.c_str()) != 0)
             ::_exit(127);
@@ -146,7 +148,7 @@ public:
     {
         siginfo_t info{};
         return pid > 0 && ::waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0
-            && info.si_pid == 0;
+               && info.si_pid == 0;
     }
 
     // Waits for it to end.

@@ -82,10 +82,10 @@ TEST_F(Run, RowsGiveTheKnownTemperatures)
     row1[18] = "520";
     EXPECT_EQ(rows.at(1), row1) << "the first step moves only the node beside the hot end";
 
-    const std::vector<std::string> last = {
-        "500",     "500",     "500",     "500",     "500",     "500.002", "500.007",
-        "500.028", "500.101", "500.336", "501.037", "502.946", "507.689", "518.388",
-        "540.176", "580.034", "645.185", "739.872", "861.696", "1000"};
+    const std::vector<std::string> last = {"500",     "500",     "500",     "500",     "500",
+                                           "500.002", "500.007", "500.028", "500.101", "500.336",
+                                           "501.037", "502.946", "507.689", "518.388", "540.176",
+                                           "580.034", "645.185", "739.872", "861.696", "1000"};
     EXPECT_EQ(rows.at(steps), last);
 }
 
@@ -153,9 +153,9 @@ TEST(Zapis, ARowThatDoesNotReachTheFileIsAnError)
         const char* reason;
     };
     const std::vector<Case> cases = {
-        {dir / "a folder", EISDIR, "Is a directory"},           // the open fails
+        {dir / "a folder", EISDIR, "Is a directory"}, // the open fails
         {dir / "no such folder" / "Zapis.txt", ENOENT, "No such file or directory"},
-        {dir / "full", ENOSPC, "No space left on device"},      // the write fails
+        {dir / "full", ENOSPC, "No space left on device"}, // the write fails
     };
     for (const auto& c : cases) {
         Temp gelezo;
@@ -180,7 +180,8 @@ TEST(Temp, RefusesARodItCannotRunSoundly)
     };
     const std::vector<Case> cases = {
         {"N = 50", [](Temp& t) { t.N = 50; }, "N = 50: the layers hold 20 nodes"},
-        {"N = 1", [](Temp& t) { t.N = 1; }, "N = 1: below 2, so the two ends are not distinct nodes"},
+        {"N = 1", [](Temp& t) { t.N = 1; },
+         "N = 1: below 2, so the two ends are not distinct nodes"},
         {"J = 0.5", [](Temp& t) { t.J = 0.5; }, "J = 0.5: not a whole number from 1 to 21474836"},
         {"J = 1.5", [](Temp& t) { t.J = 1.5; }, "J = 1.5: not a whole number from 1 to 21474836"},
         {"J = 1e9, k = 1e-12", [](Temp& t) { t.J = 1e9, t.k = 1e-12; },
@@ -191,9 +192,9 @@ TEST(Temp, RefusesARodItCannotRunSoundly)
          "F = k J / (c H^2) = -0.04: outside 0 <= F <= 1/2, where the explicit scheme is stable"},
         {"k = NaN", [](Temp& t) { t.k = std::numeric_limits<double>::quiet_NaN(); },
          "F = k J / (c H^2) = nan: outside 0 <= F <= 1/2, where the explicit scheme is stable"},
-        {"k = 2", [](Temp& t) { t.k = 2; }, nullptr},          // F = 0.08
-        {"J = 2", [](Temp& t) { t.J = 2; }, nullptr},          // 100 steps of 2
-        {"k = 12.5", [](Temp& t) { t.k = 12.5; }, nullptr},    // F = 1/2, the bound
+        {"k = 2", [](Temp& t) { t.k = 2; }, nullptr},       // F = 0.08
+        {"J = 2", [](Temp& t) { t.J = 2; }, nullptr},       // 100 steps of 2
+        {"k = 12.5", [](Temp& t) { t.k = 12.5; }, nullptr}, // F = 1/2, the bound
     };
     for (const auto& c : cases) {
         ScratchDir dir;

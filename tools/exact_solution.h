@@ -57,7 +57,7 @@ public:
         long double u = rod.steady(node * rod.H);
         for (int m = 1; m < M; ++m)
             u += amplitude[m - 1] * std::pow(decay[m - 1], static_cast<long double>(step))
-               * std::sin(m * pi * node / M);
+                 * std::sin(m * pi * node / M);
         return u;
     }
 };

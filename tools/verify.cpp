@@ -36,7 +36,8 @@ int main(int argc, char** argv)
     const DiscreteSolution scheme(rod);
     const long double t = steps * rod.J;
     long double off_scheme = 0, off_equation = 0;
-    std::printf("| node | x | Zapis.txt, step %d | exact, explicit scheme | heat equation |\n", steps);
+    std::printf("| node | x | Zapis.txt, step %d | exact, explicit scheme | heat equation |\n",
+                steps);
     std::printf("|---:|---:|---:|---:|---:|\n");
     for (int i = 0; i < rod.nodes; ++i) {
         const double printed = rows.back()[i];
@@ -44,8 +45,8 @@ int main(int argc, char** argv)
         const long double continuous = continuous_solution(i * rod.H, t, rod);
         off_scheme = std::fmax(off_scheme, std::fabs(printed - exact));
         off_equation = std::fmax(off_equation, std::fabs(printed - continuous));
-        std::printf("| %d | %g | %g | %.6Lf | %.6Lf |\n", i, static_cast<double>(i * rod.H), printed,
-                    exact, continuous);
+        std::printf("| %d | %g | %g | %.6Lf | %.6Lf |\n", i, static_cast<double>(i * rod.H),
+                    printed, exact, continuous);
     }
     std::printf("\nLargest difference from the exact solution of the scheme: %.6Lf "
                 "(the file's six significant digits).\n",
