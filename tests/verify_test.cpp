@@ -1,0 +1,105 @@
+// rodheat_verify, the built tool, passes a run's profile file and names the
+// first thing wrong with any other.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "solver_run.h"
+#include "support.h"
+
+namespace {
+
+const std::string separator = "        ";
+
+// A run's profile file with the value of one node of one row replaced.
+std::string with_value(std::size_t row, std::size_t node, const std::string& text)
+{
+    std::vector<std::string> rows = lines_of(profile_of_a_run());
+    std::string& line = rows.at(row);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < node; ++i)
+        at = line.find(separator, at) + separator.size();
+    line.replace(at, line.find(' ', at) - at, text);
+    std::string file;
+    for (const auto& r : rows)
+        file += r + "\n";
+    return file;
+}
+
+// The run's first k rows, and the run with one node left out of row r.
+std::string first_rows(std::size_t k)
+{
+    const std::vector<std::string> rows = lines_of(profile_of_a_run());
+    std::string file;
+    for (std::size_t r = 0; r < k; ++r)
+        file += rows.at(r) + "\n";
+    return file;
+}
+
+std::string with_a_node_missing(std::size_t row)
+{
+    std::vector<std::string> rows = lines_of(profile_of_a_run());
+    rows.at(row).erase(0, rows.at(row).find(separator) + separator.size());
+    std::string file;
+    for (const auto& r : rows)
+        file += r + "\n";
+    return file;
+}
+
+TEST(Verify, PassesARunAndSaysWhatIsWrongWithAnyOtherFile)
+{
+    std::string crlf;
+    for (char c : profile_of_a_run())
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+
+    struct Case {
+        const char* what;
+        const char* content; // nullptr: the file is not there; "/": a folder
+        std::string text;
+        std::string error; // "" when the file is right
+    };
+    const std::vector<Case> cases = {
+        {"a run", "", profile_of_a_run(), ""},
+        {"a run with Windows' line ends", "", crlf, ""},
+        {"a wrong value in the last row", "", with_value(100, 10, "999"),
+         "rodheat_verify: X: row 100, node 10 is 999, but the exact solution of the scheme is "
+         "501.036962, more than half a unit of its sixth significant digit away\n"},
+        {"a wrong value in row 50", "", with_value(50, 17, "700"),
+         "rodheat_verify: X: row 50, node 17 is 700, but the exact solution of the scheme is "
+         "660.030"},
+        {"a value one unit of its sixth digit off", "", with_value(3, 18, "555.361"),
+         "rodheat_verify: X: row 3, node 18 is 555.361,"},
+        {"not a number", "", with_value(20, 5, "nan"), "rodheat_verify: X: row 20, node 5 is nan,"},
+        {"a word", "", with_value(7, 2, "warm"),
+         "rodheat_verify: X: row 7, node 2: \"warm\" is not a number\n"},
+        {"a row one value short", "", with_a_node_missing(51),
+         "rodheat_verify: X: row 51 has 19 values, 20 expected\n"},
+        {"half the rows", "", first_rows(50), "rodheat_verify: X: 50 rows, 101 expected\n"},
+        {"an empty file", "", "", "rodheat_verify: X: 0 rows, 101 expected\n"},
+        {"no file", nullptr, "", "rodheat_verify: cannot read X: No such file or directory\n"},
+        {"a folder", "/", "", "rodheat_verify: cannot read X: Is a directory\n"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        if (c.content != nullptr && std::string(c.content) == "/")
+            fs::create_directory(dir / "X");
+        else if (c.content != nullptr)
+            write_file(dir / "X", c.text);
+        const Outcome run = run_program({RODHEAT_VERIFY, "X"}, dir.path());
+        if (c.error.empty()) {
+            EXPECT_EQ(run.status, 0) << c.what << ": " << run.err;
+            EXPECT_EQ(run.err, "") << c.what;
+            EXPECT_NE(run.out.find("Every value of the 101 rows lies within half a unit"),
+                      std::string::npos)
+                << c.what << ":\n"
+                << run.out;
+        } else {
+            EXPECT_EQ(run.status, 1) << c.what;
+            EXPECT_EQ(run.out, "") << c.what;
+            EXPECT_EQ(run.err.substr(0, c.error.size()), c.error) << c.what;
+        }
+    }
+}
+
+} // namespace
