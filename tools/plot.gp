@@ -2,6 +2,8 @@
 #
 #   gnuplot -c tools/plot.gp Zapis.txt rod.png
 #
+# Refuses, with an error status and no picture, a file that is missing,
+# empty, ragged or not numbers as rodheat writes them.
 # Left: the temperature over position and time step. Right: the profiles at
 # a few steps, against the straight line the rod settles to.
 
@@ -28,6 +30,9 @@ xmax = (nodes - 1) * H
 stats profile matrix nooutput
 T1 = STATS_min
 T2 = STATS_max
+
+# tools/animate.gp checks the file with this script, and draws it itself.
+if (ARGC >= 3 && ARG3 eq "--check-only") { exit }
 
 if (strstrt(GPVAL_TERMINALS, "pngcairo") > 0) {
     set terminal pngcairo size 1600, 800 enhanced font "Sans,12"
