@@ -94,6 +94,10 @@ TEST(Platform, WindowsProgramWritesTheSameRowsAndSaysWhenItCannot)
 TEST(Platform, WindowsProgramsInOneFolderTakeTurns)
 {
     ASSERT_TRUE(built(RODHEAT_WINDOWS_PROGRAM, "windows-i686"));
+    // One run first, so that Wine's prefix is set up before the runs race.
+    ScratchDir first;
+    ASSERT_EQ(run_program({RODHEAT_WINE, RODHEAT_WINDOWS_PROGRAM}, first.path(), wine).status, 0);
+
     ScratchDir dir;
     std::vector<std::unique_ptr<Started>> runs;
     for (int n = 0; n < 4; ++n)
