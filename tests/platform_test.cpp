@@ -67,15 +67,6 @@ const RunOptions wine{{{"WINEPREFIX", RODHEAT_WINEPREFIX},
                        {"WINEDEBUG", "-all"},
                        {"WINEDLLOVERRIDES", "mscoree,mshtml="}}};
 
-// The native rows with Windows' text-mode line end.
-std::string windows_profile()
-{
-    std::string expected;
-    for (char c : native_profile())
-        expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return expected;
-}
-
 TEST(Platform, WindowsProgramWritesTheSameRowsAndSaysWhenItCannot)
 {
     ASSERT_TRUE(built(RODHEAT_WINDOWS_PROGRAM, "windows-i686"));
@@ -84,7 +75,7 @@ TEST(Platform, WindowsProgramWritesTheSameRowsAndSaysWhenItCannot)
     const Outcome run = run_program({RODHEAT_WINE, RODHEAT_WINDOWS_PROGRAM}, dir.path(), wine);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(read_file(dir / "Zapis.txt"), windows_profile());
+    EXPECT_EQ(read_file(dir / "Zapis.txt"), with_crlf(native_profile()));
     expect_refuses_a_folder({RODHEAT_WINE, RODHEAT_WINDOWS_PROGRAM}, wine);
 }
 
@@ -108,7 +99,7 @@ TEST(Platform, WindowsProgramsInOneFolderTakeTurns)
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, "");
     }
-    EXPECT_EQ(read_file(dir / "Zapis.txt"), windows_profile());
+    EXPECT_EQ(read_file(dir / "Zapis.txt"), with_crlf(native_profile()));
 }
 #endif
 

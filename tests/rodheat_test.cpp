@@ -65,17 +65,6 @@ TEST(Program, AProfileFileThatCannotBeWrittenStopsTheRunWithTheReason)
     }
 }
 
-// The first k rows of a run, whole: what the file must hold when the run
-// stops at row k.
-std::string first_rows(std::size_t k)
-{
-    const std::vector<std::string> rows = lines_of(profile_of_a_run());
-    std::string first;
-    for (std::size_t r = 0; r < k; ++r)
-        first += rows.at(r) + "\n";
-    return first;
-}
-
 // A file-size limit set as a shell's `ulimit -f` sets it, met at different
 // points: the run stops with its reason at the row that does not fit, and
 // the file holds the whole rows before it and nothing of that row.

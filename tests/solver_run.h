@@ -1,7 +1,9 @@
 // solver_run.h - the profile file of one default run of the solver.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "support.h"
 #include "temp.h"
@@ -19,4 +21,15 @@ inline const std::string& profile_of_a_run()
         return read_file(dir / "Zapis.txt");
     }();
     return profile;
+}
+
+// The first k rows of that run, whole: what the file holds when a run stops
+// at row k.
+inline std::string first_rows(std::size_t k)
+{
+    const std::vector<std::string> rows = lines_of(profile_of_a_run());
+    std::string first;
+    for (std::size_t r = 0; r < k; ++r)
+        first += rows.at(r) + "\n";
+    return first;
 }

@@ -76,6 +76,15 @@ inline std::vector<std::string> lines_of(const std::string& text)
     return lines;
 }
 
+// The same text with Windows' text-mode line end, "\r\n" for "\n".
+inline std::string with_crlf(const std::string& text)
+{
+    std::string crlf;
+    for (char c : text)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return crlf;
+}
+
 struct Outcome {
     int status = -1; // the exit status, or -1 when the program did not exit
     std::string out; // what it wrote to standard output

@@ -27,16 +27,7 @@ std::string with_value(std::size_t row, std::size_t node, const std::string& tex
     return file;
 }
 
-// The run's first k rows, and the run with one node left out of row r.
-std::string first_rows(std::size_t k)
-{
-    const std::vector<std::string> rows = lines_of(profile_of_a_run());
-    std::string file;
-    for (std::size_t r = 0; r < k; ++r)
-        file += rows.at(r) + "\n";
-    return file;
-}
-
+// The run with one node left out of row r.
 std::string with_a_node_missing(std::size_t row)
 {
     std::vector<std::string> rows = lines_of(profile_of_a_run());
@@ -49,10 +40,6 @@ std::string with_a_node_missing(std::size_t row)
 
 TEST(Verify, PassesARunAndSaysWhatIsWrongWithAnyOtherFile)
 {
-    std::string crlf;
-    for (char c : profile_of_a_run())
-        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-
     struct Case {
         const char* what;
         const char* content; // nullptr: the file is not there; "/": a folder
@@ -61,7 +48,7 @@ TEST(Verify, PassesARunAndSaysWhatIsWrongWithAnyOtherFile)
     };
     const std::vector<Case> cases = {
         {"a run", "", profile_of_a_run(), ""},
-        {"a run with Windows' line ends", "", crlf, ""},
+        {"a run with Windows' line ends", "", with_crlf(profile_of_a_run()), ""},
         {"a wrong value in the last row", "", with_value(100, 10, "999"),
          "rodheat_verify: X: row 100, node 10 is 999, but the exact solution of the scheme is "
          "501.036962, more than half a unit of its sixth significant digit away\n"},
