@@ -2,6 +2,9 @@
 #pragma once
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX // no min and max macros to stand in for std::min and std::max
+#endif
 #include <windows.h>
 #else
 #include <fcntl.h>
