@@ -135,24 +135,23 @@ public:
         }
         *end++ = '\n';
 
-        // The file's length before the row, to cut a row that does not get
-        // there in full back out of it. Only a file can be cut (not a device
-        // such as /dev/full); one that is not there yet had length 0.
-        std::error_code unknown;
-        std::uintmax_t before = std::filesystem::file_size(Zapis, unknown);
-        const bool cuttable = !unknown || unknown == std::errc::no_such_file_or_directory;
-        if (unknown)
-            before = 0;
-
         errno = 0;
         std::ofstream fout(Zapis, std::ios::out | std::ios::app);
+        // The file's length before the row, to cut back to should the row
+        // not get there in full (-1 where it has none, such as a pipe; only
+        // a regular file is cut).
+        std::streamoff before = -1;
+        if (fout.is_open()) {
+            before = fout.rdbuf()->pubseekoff(0, std::ios::end, std::ios::out);
+            errno = 0;
+        }
         fout.write(row.data(), end - row.data());
         fout.close();
         if (!fout) {
             const int error = errno != 0 ? errno : EIO;
-            std::error_code cut, absent;
-            if (cuttable && std::filesystem::is_regular_file(Zapis, absent))
-                std::filesystem::resize_file(Zapis, before, cut);
+            std::error_code cut, not_a_file;
+            if (before >= 0 && std::filesystem::is_regular_file(Zapis, not_a_file))
+                std::filesystem::resize_file(Zapis, static_cast<std::uintmax_t>(before), cut);
             throw cannot_write(Zapis, error, cut);
         }
     }
