@@ -4,6 +4,8 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -189,6 +191,20 @@ TEST(Program, ARunWaitsForTheLockAndThenRunsWhole)
     const Outcome run = waiting.finish();
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(read_file(dir / "Zapis.txt"), profile_of_a_run());
+}
+
+// Where the file system has no locks, a run goes on without one.
+TEST(Program, RunsWithoutALockWhereTheFileSystemHasNone)
+{
+    for (int error : {ENOLCK, EOPNOTSUPP}) {
+        ScratchDir dir;
+        RunOptions no_locks;
+        no_locks.flock_error = error;
+        const Outcome run = run_rodheat(dir, no_locks);
+        EXPECT_EQ(run.status, 0) << std::strerror(error);
+        EXPECT_EQ(run.out + run.err, "") << std::strerror(error);
+        EXPECT_EQ(read_file(dir / "Zapis.txt"), profile_of_a_run()) << std::strerror(error);
+    }
 }
 
 } // namespace

@@ -2,7 +2,12 @@
 #pragma once
 
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,7 +99,25 @@ struct Outcome {
 struct RunOptions {
     std::vector<std::pair<std::string, std::string>> env; // set for the run
     rlim_t file_size_limit = RLIM_INFINITY;               // bytes a written file may reach
+    int flock_error = 0; // flock fails with this, as on a file system without locks
 };
+
+// Makes every flock of this process and what it runs fail with error.
+inline bool refuse_flock(int error)
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_flock, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K,
+                 SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+           && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
 
 // A run of argv[0] with argv in the folder dir, with no standard input, that
 // goes on while the test does; what it prints is caught in files (a pipe
@@ -141,6 +164,8 @@ public:
             const rlimit limit{options.file_size_limit, options.file_size_limit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
+        if (options.flock_error != 0 && !refuse_flock(options.flock_error))
+            ::_exit(127);
         ::execvp(args[0], args.data());
         ::_exit(127);
     }
