@@ -28,7 +28,7 @@ int main()
         std::ofstream Zapis("Zapis.txt", std::ios::out | std::ios::trunc);
         Zapis.close();
         if (!Zapis)
-            throw cannot_write("Zapis.txt", errno != 0 ? errno : EIO);
+            throw cannot_write("Zapis.txt", errno);
 
         Temp gelezo;
         gelezo.New();

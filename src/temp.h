@@ -27,7 +27,8 @@
 // with that reason too.
 inline std::system_error cannot_write(const char* file, int error, const std::error_code& cut = {})
 {
-    const std::error_code why(error, std::generic_category());
+    // A failure that left no reason in errno is an input/output error.
+    const std::error_code why(error != 0 ? error : EIO, std::generic_category());
     if (!cut)
         return std::system_error(why, std::string("cannot write ") + file);
     return std::system_error(cut, std::string("cannot write ") + file + ": " + why.message()
@@ -41,6 +42,20 @@ inline std::string shortest(double v)
     return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
 }
 
+// Layers of N nodes: what New and zapis read. Anything else would take
+// them past their ends. The refusal stands apart from the check, so that
+// the row writer, which checks every row, keeps its code as lean.
+[[noreturn]] inline void refuse_layers_of(int N, std::size_t layer)
+{
+    throw std::invalid_argument("N = " + std::to_string(N) + ": the layers hold "
+                                + std::to_string(layer) + " nodes");
+}
+inline void require_layers_of(int N, std::size_t layer)
+{
+    if (N < 0 || static_cast<std::size_t>(N) != layer)
+        refuse_layers_of(N, layer);
+}
+
 // The rods New can run soundly, and why it refuses the others: the layers
 // must hold N nodes, at least the two ends; the time counter is an integer,
 // so only a whole time step J gives exactly 100 steps (and J * 100 must fit
@@ -50,9 +65,7 @@ inline void require_sound_rod(int N, std::size_t layer, double J, double F)
     if (N < 2)
         throw std::invalid_argument("N = " + std::to_string(N)
                                     + ": below 2, so the two ends are not distinct nodes");
-    if (static_cast<std::size_t>(N) != layer)
-        throw std::invalid_argument("N = " + std::to_string(N) + ": the layers hold "
-                                    + std::to_string(layer) + " nodes");
+    require_layers_of(N, layer);
     constexpr double longest_step = 21474836; // (2^31 - 1) / 100
     if (!(J >= 1 && J <= longest_step && J == std::floor(J)))
         throw std::invalid_argument("J = " + shortest(J)
@@ -122,9 +135,7 @@ public:
     // holds whole rows only, and the run stops at that row.
     void zapis(const char* Zapis)
     {
-        if (N < 0 || static_cast<std::size_t>(N) != mass_j.size())
-            throw std::invalid_argument("N = " + std::to_string(N) + ": the layers hold "
-                                        + std::to_string(mass_j.size()) + " nodes");
+        require_layers_of(N, mass_j.size());
 
         // The row is put together first and handed to the file in one write.
         std::vector<char> row(N * (general6_max_chars + 8) + 1);
@@ -148,7 +159,7 @@ public:
         fout.write(row.data(), end - row.data());
         fout.close();
         if (!fout) {
-            const int error = errno != 0 ? errno : EIO;
+            const int error = errno;
             std::error_code cut, not_a_file;
             if (before >= 0 && std::filesystem::is_regular_file(Zapis, not_a_file))
                 std::filesystem::resize_file(Zapis, static_cast<std::uintmax_t>(before), cut);

@@ -12,7 +12,7 @@ profile = ARG1
 picture = ARG2
 
 # The file is checked by plot.gp, which lies beside this script; the check
-# leaves nodes, steps, xmax, T1 and T2 set.
+# leaves H, steps, xmax, T1 and T2 set.
 here = ""
 do for [i = 1:strlen(ARG0)] {
     if (ARG0[i:i] eq "/" || ARG0[i:i] eq "\\") { here = ARG0[1:i] }

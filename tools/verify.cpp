@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int steps = 100;
-const char* file = "Zapis.txt";
 
 int refuse(const std::string& why)
 {
@@ -35,7 +34,7 @@ int refuse(const std::string& why)
 }
 
 // The whole file, or false with errno set.
-bool read_all(std::string& text)
+bool read_all(const char* file, std::string& text)
 {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file, "rb"), std::fclose);
     if (!in)
@@ -58,13 +57,12 @@ double half_a_unit(double printed)
 
 int main(int argc, char** argv)
 {
-    if (argc > 1)
-        file = argv[1];
+    const char* file = argc > 1 ? argv[1] : "Zapis.txt";
     const Rod rod;
 
     std::string text;
     errno = 0;
-    if (!read_all(text))
+    if (!read_all(file, text))
         return refuse(std::string("cannot read ") + file + ": "
                       + std::strerror(errno != 0 ? errno : EIO));
 
