@@ -3,7 +3,6 @@
 // bytes the native program writes (Windows with its own line end).
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,12 +89,8 @@ TEST(Platform, WindowsProgramsInOneFolderTakeTurns)
     ASSERT_EQ(run_program({RODHEAT_WINE, RODHEAT_WINDOWS_PROGRAM}, first.path(), wine).status, 0);
 
     ScratchDir dir;
-    std::vector<std::unique_ptr<Started>> runs;
-    for (int n = 0; n < 4; ++n)
-        runs.push_back(std::make_unique<Started>(
-            std::vector<std::string>{RODHEAT_WINE, RODHEAT_WINDOWS_PROGRAM}, dir.path(), wine));
-    for (auto& r : runs) {
-        const Outcome run = r->finish();
+    for (const Outcome& run :
+         run_together(4, {RODHEAT_WINE, RODHEAT_WINDOWS_PROGRAM}, dir.path(), wine)) {
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, "");
     }

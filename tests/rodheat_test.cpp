@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,12 +156,7 @@ TEST(Program, RunsInOneFolderTakeTurns)
 {
     for (int round = 0; round < 3; ++round) {
         ScratchDir dir;
-        std::vector<std::unique_ptr<Started>> runs;
-        for (int n = 0; n < 8; ++n)
-            runs.push_back(
-                std::make_unique<Started>(std::vector<std::string>{RODHEAT_PROGRAM}, dir.path()));
-        for (auto& r : runs) {
-            const Outcome run = r->finish();
+        for (const Outcome& run : run_together(8, {RODHEAT_PROGRAM}, dir.path())) {
             EXPECT_EQ(run.status, 0) << "round " << round;
             EXPECT_EQ(run.out + run.err, "") << "round " << round;
         }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,9 @@ inline const std::string& profile_of_a_run()
 // at row k.
 inline std::string first_rows(std::size_t k)
 {
-    const std::vector<std::string> rows = lines_of(profile_of_a_run());
-    std::string first;
-    for (std::size_t r = 0; r < k; ++r)
-        first += rows.at(r) + "\n";
-    return first;
+    std::vector<std::string> rows = lines_of(profile_of_a_run());
+    if (k > rows.size())
+        throw std::out_of_range("a run has " + std::to_string(rows.size()) + " rows");
+    rows.resize(k);
+    return text_of(rows);
 }

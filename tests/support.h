@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -79,6 +80,15 @@ inline std::vector<std::string> lines_of(const std::string& text)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+// The text of lines, each followed by "\n": the inverse of lines_of.
+inline std::string text_of(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const auto& line : lines)
+        text += line + "\n";
+    return text;
 }
 
 // The same text with Windows' text-mode line end, "\r\n" for "\n".
@@ -211,4 +221,17 @@ inline Outcome run_program(const std::vector<std::string>& argv, const fs::path&
                            const RunOptions& options = {})
 {
     return Started(argv, dir, options).finish();
+}
+
+// n runs of argv started together in the folder dir, each waited for.
+inline std::vector<Outcome> run_together(int n, const std::vector<std::string>& argv,
+                                         const fs::path& dir, const RunOptions& options = {})
+{
+    std::vector<std::unique_ptr<Started>> runs;
+    for (int i = 0; i < n; ++i)
+        runs.push_back(std::make_unique<Started>(argv, dir, options));
+    std::vector<Outcome> outcomes;
+    for (auto& run : runs)
+        outcomes.push_back(run->finish());
+    return outcomes;
 }

@@ -21,10 +21,7 @@ std::string with_value(std::size_t row, std::size_t node, const std::string& tex
     for (std::size_t i = 0; i < node; ++i)
         at = line.find(separator, at) + separator.size();
     line.replace(at, line.find(' ', at) - at, text);
-    std::string file;
-    for (const auto& r : rows)
-        file += r + "\n";
-    return file;
+    return text_of(rows);
 }
 
 // The run with one node left out of row r.
@@ -32,10 +29,7 @@ std::string with_a_node_missing(std::size_t row)
 {
     std::vector<std::string> rows = lines_of(profile_of_a_run());
     rows.at(row).erase(0, rows.at(row).find(separator) + separator.size());
-    std::string file;
-    for (const auto& r : rows)
-        file += r + "\n";
-    return file;
+    return text_of(rows);
 }
 
 TEST(Verify, PassesARunAndSaysWhatIsWrongWithAnyOtherFile)
