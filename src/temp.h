@@ -15,24 +15,45 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "general6.h"
+#ifdef _WIN32
+#include "windows_user.h"
+#endif
 
-// The error for a profile file that did not take a row, with the system's
-// reason; and, when the row's part could not be cut back out of it either,
-// with that reason too.
-inline std::system_error cannot_write(const char* file, int error, const std::error_code& cut = {})
+// A profile file that did not take a row. code() is the system's reason
+// for the failed row; what() names the file and that reason and, when the
+// part of the row that got in could not be cut back out either, the reason
+// for that too.
+class ProfileError : public std::system_error {
+    std::string text;
+
+public:
+    ProfileError(const char* file, const std::error_code& why, const std::error_code& cut)
+        : std::system_error(why), text(std::string("cannot write ") + file + ": ")
+    {
+#ifdef _WIN32
+        text += windows_reason(file, why);
+#else
+        text += why.message();
+#endif
+        if (cut)
+            text += "; cannot cut it back to its whole rows: " + cut.message();
+    }
+    const char* what() const noexcept override { return text.c_str(); }
+};
+
+// The error for a profile file that did not take a row, from the errno of
+// the failure (a failure that left none is an input/output error) and, when
+// its part could not be cut back out, the error of the cut.
+inline ProfileError cannot_write(const char* file, int error, const std::error_code& cut = {})
 {
-    // A failure that left no reason in errno is an input/output error.
-    const std::error_code why(error != 0 ? error : EIO, std::generic_category());
-    if (!cut)
-        return std::system_error(why, std::string("cannot write ") + file);
-    return std::system_error(cut, std::string("cannot write ") + file + ": " + why.message()
-                                      + "; cannot cut it back to its whole rows");
+    return {file, std::error_code(error != 0 ? error : EIO, std::generic_category()), cut};
 }
 
 // A double as a message names it: the shortest text that reads back as it.
@@ -56,16 +77,35 @@ inline void require_layers_of(int N, std::size_t layer)
         refuse_layers_of(N, layer);
 }
 
-// The rods New can run soundly, and why it refuses the others: the layers
-// must hold N nodes, at least the two ends; the time counter is an integer,
-// so only a whole time step J gives exactly 100 steps (and J * 100 must fit
-// the counter); and the explicit scheme is stable only for 0 <= F <= 1/2.
-inline void require_sound_rod(int N, std::size_t layer, double J, double F)
+// The rods New can run soundly, and why it refuses the others. The grid is
+// the constructor's: the layers hold N = L / H nodes (at least the two ends)
+// and their ends hold T1 and T2, so none of these may change after it. The
+// time counter is an integer, so only a whole time step J gives exactly 100
+// steps (and J * 100 must fit the counter); and the explicit scheme is stable
+// only for 0 <= F <= 1/2.
+inline void require_sound_rod(int N, double L, double H, double T1, double T2,
+                              const std::vector<double>& layer, double J, double F)
 {
     if (N < 2)
         throw std::invalid_argument("N = " + std::to_string(N)
                                     + ": below 2, so the two ends are not distinct nodes");
-    require_layers_of(N, layer);
+    require_layers_of(N, layer.size());
+    const double nodes = L / H;
+    const bool countable = nodes >= 0 && nodes < 2147483648.0;
+    if (!countable || static_cast<int>(nodes) != N)
+        throw std::invalid_argument(
+            "L = " + shortest(L) + ", H = " + shortest(H) + ": L / H gives "
+            + (countable ? std::to_string(static_cast<int>(nodes)) : shortest(nodes))
+            + " nodes, but the constructor set up N = " + std::to_string(N)
+            + "; L and H cannot change after it");
+    if (layer.front() != T1)
+        throw std::invalid_argument("T1 = " + shortest(T1) + ": the left end is "
+                                    + shortest(layer.front())
+                                    + ", as the constructor set it; T1 cannot change after it");
+    if (layer.back() != T2)
+        throw std::invalid_argument("T2 = " + shortest(T2) + ": the right end is "
+                                    + shortest(layer.back())
+                                    + ", as the constructor set it; T2 cannot change after it");
     constexpr double longest_step = 21474836; // (2^31 - 1) / 100
     if (!(J >= 1 && J <= longest_step && J == std::floor(J)))
         throw std::invalid_argument("J = " + shortest(J)
@@ -76,12 +116,47 @@ inline void require_sound_rod(int N, std::size_t layer, double J, double F)
             + ": outside 0 <= F <= 1/2, where the explicit scheme is stable");
 }
 
+// Cuts what got in of a failed row back out of a regular file, to the length
+// it had before the row; the cut's error where it fails. A file no longer
+// than that, such as a new one put at its name during the run, is left as
+// it is.
+inline std::error_code cut_back(const char* file, std::streamoff before)
+{
+    std::error_code cut, unknown;
+    if (before < 0 || !std::filesystem::is_regular_file(file, unknown))
+        return cut;
+    const std::uintmax_t length = std::filesystem::file_size(file, unknown);
+    if (!unknown && length > static_cast<std::uintmax_t>(before))
+        std::filesystem::resize_file(file, static_cast<std::uintmax_t>(before), cut);
+    return cut;
+}
+
+// The profile file's length for one run of New: -1 until the first row finds
+// it, then that row's start and every row since; empty again once New is
+// over, however it ends, so that a zapis called on its own finds it afresh.
+class RunLength {
+    std::optional<std::streamoff>& length;
+
+public:
+    explicit RunLength(std::optional<std::streamoff>& of_run) : length(of_run) { length = -1; }
+    ~RunLength() { length.reset(); }
+    RunLength(const RunLength&) = delete;
+    RunLength& operator=(const RunLength&) = delete;
+};
+
 class Temp {
     std::vector<double> mass_j;   // layer j: the temperatures reached so far
     std::vector<double> mass_j_1; // layer j + 1: computed from layer j
 
+    // While New runs, the profile file takes this run's rows alone (main
+    // holds its lock), so its length need be found only at the first row:
+    // zapis follows it from there. Empty when zapis is called on its own.
+    std::optional<std::streamoff> run_length;
+
 public:
-    // The rod and its grid, set here; New refuses a change it cannot run.
+    // The rod and its grid. The constructor builds the grid from N, L, H, T1
+    // and T2, which New refuses to find changed; k, c and J may be changed
+    // before New, which refuses a change it cannot run soundly.
     double k = 1.0;                  // conductivity
     double c = 1.0;                  // heat capacity
     double T1 = 500.0;               // starting temperature, kept at the left end
@@ -108,7 +183,8 @@ public:
         // The step factor. Each new value is a weighted mean of three old
         // ones, with weights F, 1 - 2F and F: none negative while F <= 1/2.
         const double F = (k * J) / ((c * H) * H);
-        require_sound_rod(N, mass_j.size(), J, F);
+        require_sound_rod(N, L, H, T1, T2, mass_j, J, F);
+        const RunLength rows_of_this_run(run_length);
 
         int t = 0;
         while (static_cast<double>(t) < J * 100) {
@@ -131,8 +207,8 @@ public:
     // six significant digits followed by eight spaces, then the line end.
     // The file is opened and closed for each row, so that a row is complete
     // in the file once this returns. A row that does not get there in full
-    // is cut back out of the file and throws std::system_error: the file
-    // holds whole rows only, and the run stops at that row.
+    // is cut back out of the file and throws ProfileError: the file holds
+    // whole rows only, and the run stops at that row.
     void zapis(const char* Zapis)
     {
         require_layers_of(N, mass_j.size());
@@ -145,25 +221,25 @@ public:
             end = std::copy_n("        ", 8, end);
         }
         *end++ = '\n';
+        const std::streamoff size = end - row.data();
 
         errno = 0;
         std::ofstream fout(Zapis, std::ios::out | std::ios::app);
         // The file's length before the row, to cut back to should the row
-        // not get there in full (-1 where it has none, such as a pipe; only
-        // a regular file is cut).
-        std::streamoff before = -1;
-        if (fout.is_open()) {
+        // not get there in full: followed through a run, found from the file
+        // otherwise (-1 where it has none, such as a pipe).
+        std::streamoff before = run_length.value_or(-1);
+        if (before < 0 && fout.is_open()) {
             before = fout.rdbuf()->pubseekoff(0, std::ios::end, std::ios::out);
             errno = 0;
         }
-        fout.write(row.data(), end - row.data());
+        fout.write(row.data(), size);
         fout.close();
         if (!fout) {
             const int error = errno;
-            std::error_code cut, not_a_file;
-            if (before >= 0 && std::filesystem::is_regular_file(Zapis, not_a_file))
-                std::filesystem::resize_file(Zapis, static_cast<std::uintmax_t>(before), cut);
-            throw cannot_write(Zapis, error, cut);
+            throw cannot_write(Zapis, error, cut_back(Zapis, before));
         }
+        if (run_length && before >= 0)
+            run_length = before + size;
     }
 };

@@ -169,32 +169,51 @@ TEST(Zapis, ARowThatDoesNotReachTheFileIsAnError)
     }
 }
 
-// A rod New cannot run soundly is refused before its first row, with the
-// parameter, its value and the bound; a sound change runs its 101 rows.
+// A rod New cannot run soundly, or whose grid no longer matches its fields,
+// is refused before its first row, with the field, its value and why. Each
+// bound is tried at its edge: the last value accepted runs (see the table of
+// runs below), the first beyond it is refused.
 TEST(Temp, RefusesARodItCannotRunSoundly)
 {
     struct Case {
         const char* change;
         void (*apply)(Temp&);
-        const char* refusal; // nullptr: runs
+        const char* refusal;
     };
+    const std::string unstable = ": outside 0 <= F <= 1/2, where the explicit scheme is stable";
+    const std::string not_whole = ": not a whole number from 1 to 21474836";
     const std::vector<Case> cases = {
         {"N = 50", [](Temp& t) { t.N = 50; }, "N = 50: the layers hold 20 nodes"},
         {"N = 1", [](Temp& t) { t.N = 1; },
          "N = 1: below 2, so the two ends are not distinct nodes"},
+        {"L = 200", [](Temp& t) { t.L = 200; },
+         "L = 200, H = 5: L / H gives 40 nodes, but the constructor set up N = 20; L and H "
+         "cannot change after it"},
+        {"H = 5.1", [](Temp& t) { t.H = 5.1; },
+         "L = 100, H = 5.1: L / H gives 19 nodes, but the constructor set up N = 20; L and H "
+         "cannot change after it"},
+        {"H = 0", [](Temp& t) { t.H = 0; },
+         "L = 100, H = 0: L / H gives inf nodes, but the constructor set up N = 20; L and H "
+         "cannot change after it"},
+        {"T1 = 0", [](Temp& t) { t.T1 = 0; },
+         "T1 = 0: the left end is 500, as the constructor set it; T1 cannot change after it"},
+        {"T2 = 2000", [](Temp& t) { t.T2 = 2000; },
+         "T2 = 2000: the right end is 1000, as the constructor set it; T2 cannot change after it"},
         {"J = 0.5", [](Temp& t) { t.J = 0.5; }, "J = 0.5: not a whole number from 1 to 21474836"},
         {"J = 1.5", [](Temp& t) { t.J = 1.5; }, "J = 1.5: not a whole number from 1 to 21474836"},
+        {"J = 21474837, k = 1e-7", [](Temp& t) { t.J = 21474837, t.k = 1e-7; },
+         "J = 21474837: not a whole number from 1 to 21474836"},
         {"J = 1e9, k = 1e-12", [](Temp& t) { t.J = 1e9, t.k = 1e-12; },
          "J = 1e+09: not a whole number from 1 to 21474836"},
         {"J = 20", [](Temp& t) { t.J = 20; },
          "F = k J / (c H^2) = 0.8: outside 0 <= F <= 1/2, where the explicit scheme is stable"},
+        {"F just above 1/2", [](Temp& t) { t.k = 25 * std::nextafter(0.5, 1.0); },
+         "F = k J / (c H^2) = 0.5000000000000001: outside 0 <= F <= 1/2, where the explicit "
+         "scheme is stable"},
         {"c = -1", [](Temp& t) { t.c = -1; },
          "F = k J / (c H^2) = -0.04: outside 0 <= F <= 1/2, where the explicit scheme is stable"},
         {"k = NaN", [](Temp& t) { t.k = std::numeric_limits<double>::quiet_NaN(); },
          "F = k J / (c H^2) = nan: outside 0 <= F <= 1/2, where the explicit scheme is stable"},
-        {"k = 2", [](Temp& t) { t.k = 2; }, nullptr},       // F = 0.08
-        {"J = 2", [](Temp& t) { t.J = 2; }, nullptr},       // 100 steps of 2
-        {"k = 12.5", [](Temp& t) { t.k = 12.5; }, nullptr}, // F = 1/2, the bound
     };
     for (const auto& c : cases) {
         ScratchDir dir;
@@ -202,19 +221,17 @@ TEST(Temp, RefusesARodItCannotRunSoundly)
         InDir in(dir.path());
         Temp gelezo;
         c.apply(gelezo);
-        if (c.refusal != nullptr) {
-            try {
-                gelezo.New();
-                ADD_FAILURE() << c.change << ": not refused";
-            } catch (const std::invalid_argument& e) {
-                EXPECT_EQ(std::string(e.what()), c.refusal) << c.change;
-            }
-            EXPECT_EQ(read_file("Zapis.txt"), "") << c.change << ": no row before the refusal";
-        } else {
+        try {
             gelezo.New();
-            EXPECT_EQ(lines_of(read_file("Zapis.txt")).size(), steps + 1u) << c.change;
+            ADD_FAILURE() << c.change << ": not refused";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()), c.refusal) << c.change;
         }
+        EXPECT_EQ(read_file("Zapis.txt"), "") << c.change << ": no row before the refusal";
     }
+
+    // Two nodes are the least grid with two distinct ends.
+    EXPECT_NO_THROW(require_sound_rod(2, 10, 5, 500, 1000, {500, 1000}, 1, 0.04));
 
     // zapis alone does not read past a layer either.
     ScratchDir dir;
@@ -223,6 +240,68 @@ TEST(Temp, RefusesARodItCannotRunSoundly)
     const std::string file = (dir / "Zapis.txt").string();
     EXPECT_THROW(gelezo.zapis(file.c_str()), std::invalid_argument);
     EXPECT_FALSE(fs::exists(file));
+}
+
+// The changes New takes: k, c and J within the bounds. Each run is the exact
+// solution of the scheme for its own step factor, node by node and row by
+// row, over its 100 steps.
+TEST(Temp, ASoundChangeRunsTheSchemeOfItsOwnStepFactor)
+{
+    struct Case {
+        const char* change;
+        double k, c, J;
+    };
+    const std::vector<Case> cases = {
+        {"k = 0.5: F = 0.02", 0.5, 1, 1},
+        {"c = 2: F = 0.02", 1, 2, 1},
+        {"k = 2: F = 0.08", 2, 1, 1},
+        {"k = 12.5: F = 1/2, the bound", 12.5, 1, 1},
+        {"k = 0: F = 0, the rod stays as it starts", 0, 1, 1},
+        {"J = 2: 100 steps of 2, F = 0.08", 1, 1, 2},
+        {"J = 21474836, the longest step, k = 1e-7", 1e-7, 1, 21474836},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        InDir in(dir.path());
+        Temp gelezo;
+        gelezo.k = c.k;
+        gelezo.c = c.c;
+        gelezo.J = c.J;
+        gelezo.New();
+
+        Rod rod;
+        rod.J = c.J;
+        rod.diffusivity = static_cast<long double>(c.k) / c.c;
+        const DiscreteSolution exact(rod);
+        const std::vector<std::string> lines = lines_of(read_file("Zapis.txt"));
+        ASSERT_EQ(lines.size(), steps + 1u) << c.change;
+        int off = 0;
+        for (int r = 0; r <= steps; ++r) {
+            const std::vector<std::string> row = values_of(lines[r]);
+            ASSERT_EQ(row.size(), nodes * 1u) << c.change << ", row " << r;
+            for (int i = 0; i < nodes; ++i) {
+                const double printed = std::stod(row[i]);
+                const double unit = std::pow(10.0, std::floor(std::log10(printed)) - 5);
+                if (!(std::fabs(printed - static_cast<double>(exact.at(i, r))) <= unit / 2 + 1e-9)
+                    && ++off <= 5)
+                    ADD_FAILURE() << c.change << ": row " << r << ", node " << i << " is " << row[i]
+                                  << ", the exact solution " << static_cast<double>(exact.at(i, r));
+            }
+        }
+        EXPECT_EQ(off, 0) << c.change;
+    }
+}
+
+// When a row fails and its part cannot be cut back out either, the error is
+// the row's, and its message names both.
+TEST(Zapis, ADoubleFailureIsTheRowsWithBothReasons)
+{
+    const ProfileError e =
+        cannot_write("Zapis.txt", EFBIG, std::error_code(EPERM, std::generic_category()));
+    EXPECT_EQ(e.code(), std::error_code(EFBIG, std::generic_category()));
+    EXPECT_EQ(std::string(e.what()), "cannot write Zapis.txt: File too large; cannot cut it back "
+                                     "to its whole rows: Operation not permitted");
+    EXPECT_EQ(cannot_write("Zapis.txt", 0).code().value(), EIO) << "a failure without a reason";
 }
 
 } // namespace
