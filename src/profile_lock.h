@@ -21,6 +21,10 @@
 // zapis closing its own after every row keeps it; and it dies with the
 // process, so a killed run leaves nothing locked. Where the file system has
 // no locks, or the file cannot be opened, the run goes on without one.
+//
+// The lock is the open file's, not the name's: should Zapis.txt be renamed
+// or removed during a run, the rows after that go to a new file of that
+// name, and a run started then does not wait for this one.
 class ProfileLock {
 #ifdef _WIN32
     HANDLE file;
@@ -49,7 +53,8 @@ public:
 public:
     // flock, not fcntl: an fcntl lock would go with the first close of any
     // descriptor of the file, which zapis makes after every row.
-    explicit ProfileLock(const char* name) : fd(::open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666))
+    explicit ProfileLock(const char* name)
+        : fd(above_the_standard_streams(::open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666)))
     {
         if (fd >= 0)
             while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
@@ -59,6 +64,19 @@ public:
     {
         if (fd >= 0)
             ::close(fd);
+    }
+
+private:
+    // Started with standard input, output or error closed, the program gets
+    // its first descriptor at 0, 1 or 2, where a failure's line would go into
+    // the profile file: the lock's is moved above them.
+    static int above_the_standard_streams(int fd)
+    {
+        if (fd < 0 || fd > 2)
+            return fd;
+        const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+        ::close(fd);
+        return moved;
     }
 #endif
     ProfileLock(const ProfileLock&) = delete;

@@ -79,6 +79,7 @@ TEST(Program, AFileSizeLimitLeavesTheWholeRowsBeforeIt)
     };
     const std::vector<Case> cases = {
         {"no room at all", 0, 0},
+        {"room for part of the first row", 100, 0},
         {"room for half the rows and part of the next", first_rows(half).size() + 100, half},
         {"room for exactly half the rows", first_rows(half).size(), half},
         {"room for exactly the whole run", whole_file, 101},
@@ -187,18 +188,95 @@ TEST(Program, ARunWaitsForTheLockAndThenRunsWhole)
     EXPECT_EQ(read_file(dir / "Zapis.txt"), profile_of_a_run());
 }
 
-// Where the file system has no locks, a run goes on without one.
+// Where the file system has no locks, a run goes on without one: its flock
+// fails, so it does not wait for the lock the test holds, and writes its
+// whole file.
 TEST(Program, RunsWithoutALockWhereTheFileSystemHasNone)
 {
     for (int error : {ENOLCK, EOPNOTSUPP}) {
         ScratchDir dir;
+        write_file(dir / "Zapis.txt", "");
+        const int held = ::open((dir / "Zapis.txt").c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
         RunOptions no_locks;
         no_locks.flock_error = error;
-        const Outcome run = run_rodheat(dir, no_locks);
-        EXPECT_EQ(run.status, 0) << std::strerror(error);
-        EXPECT_EQ(run.out + run.err, "") << std::strerror(error);
+        Started run({RODHEAT_PROGRAM}, dir.path(), no_locks);
+        EXPECT_TRUE(run.ends_within(10)) << std::strerror(error) << ": it waited for the lock";
+        const Outcome outcome = run.finish();
+        ::close(held);
+        EXPECT_EQ(outcome.status, 0) << std::strerror(error);
+        EXPECT_EQ(outcome.out + outcome.err, "") << std::strerror(error);
         EXPECT_EQ(read_file(dir / "Zapis.txt"), profile_of_a_run()) << std::strerror(error);
     }
+}
+
+// Started with standard input, output or error closed, a run still takes
+// its turn, and a failure's line never lands in the profile file.
+TEST(Program, RunsWithAStandardStreamClosed)
+{
+    for (int closed : {0, 1, 2}) {
+        RunOptions options;
+        options.closed = closed;
+        const std::string which = "descriptor " + std::to_string(closed) + " closed";
+
+        ScratchDir dir;
+        write_file(dir / "Zapis.txt", "another run's rows\n");
+        const int held = ::open((dir / "Zapis.txt").c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        Started waiting({RODHEAT_PROGRAM}, dir.path(), options);
+        ::usleep(300000);
+        EXPECT_TRUE(waiting.running()) << which << ": it did not wait for the lock";
+        EXPECT_EQ(read_file(dir / "Zapis.txt"), "another run's rows\n") << which;
+        ::close(held);
+        EXPECT_EQ(waiting.finish().status, 0) << which;
+        EXPECT_EQ(read_file(dir / "Zapis.txt"), profile_of_a_run()) << which;
+
+        ScratchDir limited;
+        options.file_size_limit = first_rows(50).size() + 100;
+        const Outcome run = run_program({RODHEAT_PROGRAM}, limited.path(), options);
+        EXPECT_EQ(run.status, 1) << which;
+        EXPECT_EQ(read_file(limited / "Zapis.txt"), first_rows(50)) << which;
+        if (closed != 2) {
+            EXPECT_EQ(run.err, "rodheat: cannot write Zapis.txt: File too large\n") << which;
+        }
+    }
+}
+
+// Asked what it is, or given an argument it does not take, the program
+// answers and leaves the profile file as it was.
+TEST(Program, AnswersItsCommandLineWithoutTouchingTheProfileFile)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* out; // the start of standard output
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, 0, "Usage: rodheat [--help | --version]\n", ""},
+        {{"--version"}, 0, "rodheat " RODHEAT_VERSION "\n", ""},
+        {{"--frobnicate"},
+         2,
+         "",
+         "rodheat: unknown option '--frobnicate'\nTry 'rodheat --help'.\n"},
+        {{"now"}, 2, "", "rodheat: unexpected argument 'now'\nTry 'rodheat --help'.\n"},
+        {{"-"}, 2, "", "rodheat: unexpected argument '-'\nTry 'rodheat --help'.\n"},
+    };
+    const std::string earlier = first_rows(50);
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        write_file(dir / "Zapis.txt", earlier);
+        std::vector<std::string> argv = {RODHEAT_PROGRAM};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const Outcome run = run_program(argv, dir.path());
+        EXPECT_EQ(run.status, c.status) << c.args[0];
+        EXPECT_EQ(run.out.substr(0, std::strlen(c.out)), c.out) << c.args[0];
+        EXPECT_EQ(run.err, c.err) << c.args[0];
+        EXPECT_EQ(read_file(dir / "Zapis.txt"), earlier) << c.args[0];
+    }
+    const Outcome help = run_program({RODHEAT_PROGRAM, "--help"}, fs::temp_directory_path());
+    EXPECT_NE(help.out.find("man rodheat"), std::string::npos) << help.out;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -110,14 +112,32 @@ struct RunOptions {
     std::vector<std::pair<std::string, std::string>> env; // set for the run
     rlim_t file_size_limit = RLIM_INFINITY;               // bytes a written file may reach
     int flock_error = 0; // flock fails with this, as on a file system without locks
+    int closed = -1;     // standard input, output or error (0, 1, 2) closed for the run
+    uid_t user = 0;      // when not 0, the run is this user's, and of the group of that number
 };
 
-// Makes every flock of this process and what it runs fail with error.
+// The machine the tests are built for, as seccomp names it: a filter must
+// know which system call numbers it reads.
+#if defined(__x86_64__)
+constexpr std::uint32_t seccomp_arch = AUDIT_ARCH_X86_64;
+#elif defined(__i386__)
+constexpr std::uint32_t seccomp_arch = AUDIT_ARCH_I386;
+#elif defined(__aarch64__)
+constexpr std::uint32_t seccomp_arch = AUDIT_ARCH_AARCH64;
+#else
+constexpr std::uint32_t seccomp_arch = 0; // unknown: refuse_flock fails
+#endif
+
+// Makes every flock of this process and what it runs fail with error. A
+// system call of another machine than the one built for ends the process.
 inline bool refuse_flock(int error)
 {
+    if (seccomp_arch == 0)
+        return false;
     sock_filter filter[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 0, 3),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, seccomp_arch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_flock, 0, 1),
         BPF_STMT(BPF_RET | BPF_K,
@@ -165,6 +185,9 @@ public:
         if (in < 0 || o < 0 || e < 0 || ::dup2(in, 0) < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0
             || ::chdir(dir.c_str()) != 0)
             ::_exit(127);
+        for (int fd : {in, o, e})
+            if (fd > 2)
+                ::close(fd);
         for (const auto& [name, value] : options.env)
             ::setenv(name.c_str(), value.c_str(), 1);
         if (limited) {
@@ -175,6 +198,12 @@ public:
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
         if (options.flock_error != 0 && !refuse_flock(options.flock_error))
+            ::_exit(127);
+        if (options.closed >= 0)
+            ::close(options.closed);
+        if (options.user != 0
+            && (::setgroups(0, nullptr) != 0 || ::setgid(options.user) != 0
+                || ::setuid(options.user) != 0))
             ::_exit(127);
         ::execvp(args[0], args.data());
         ::_exit(127);
@@ -193,6 +222,19 @@ public:
         siginfo_t info{};
         return pid > 0 && ::waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0
                && info.si_pid == 0;
+    }
+
+    // Whether it ends within the given seconds; if not, it is killed.
+    bool ends_within(double seconds)
+    {
+        for (double waited = 0; running(); waited += 0.01) {
+            if (waited >= seconds) {
+                ::kill(pid, SIGKILL);
+                return false;
+            }
+            ::usleep(10000);
+        }
+        return true;
     }
 
     // Waits for it to end.
