@@ -6,11 +6,39 @@
 #include <exception>
 #include <fstream>
 
+#include "command_line.h"
 #include "profile_lock.h"
 #include "temp.h"
 
-int main()
+// What the program is, for --help.
+constexpr const char* help =
+    "Usage: rodheat [--help | --version]\n"
+    "\n"
+    "Heat conduction along a rod by the explicit finite-difference scheme: a\n"
+    "grid of 20 nodes at 500, its right end put at 1000, both ends held, 100\n"
+    "time steps. Every layer is written as a row of Zapis.txt in the current\n"
+    "folder, which is emptied first. Prints nothing when it succeeds.\n"
+    "\n"
+    "Exit status: 0 when every row is written; 1 when Zapis.txt cannot be\n"
+    "written, with the reason on standard error; 2 for an argument it does\n"
+    "not take.\n"
+#ifdef _WIN32
+    "See README.md beside rodheat.exe.\n";
+#else
+    "See the manual: man rodheat.\n";
+#endif
+
+int main(int argc, char** argv)
 {
+    // The experiment takes no arguments. Asked what it is, it says so, and
+    // an argument it does not take is refused: neither touches Zapis.txt.
+    if (argc > 1) {
+        const int status = answer_option("rodheat", help, argv[1]);
+        return status >= 0 ? status
+                           : refuse_command_line("rodheat", std::string("unexpected argument '")
+                                                                + argv[1] + "'");
+    }
+
 #ifdef SIGXFSZ
     // A file-size limit is a row that does not fit like any other: the write
     // fails with EFBIG and the run stops with its reason, instead of the
@@ -34,6 +62,9 @@ int main()
         gelezo.New();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "rodheat: %s\n", e.what());
+#ifdef _WIN32
+        keep_the_window_for_reading();
+#endif
         return 1;
     }
     return 0;

@@ -24,11 +24,11 @@ std::string with_value(std::size_t row, std::size_t node, const std::string& tex
     return text_of(rows);
 }
 
-// The run with one node left out of row r.
-std::string with_a_node_missing(std::size_t row)
+// The run with its rows changed by edit.
+template <class Edit> std::string run_with(Edit edit)
 {
     std::vector<std::string> rows = lines_of(profile_of_a_run());
-    rows.at(row).erase(0, rows.at(row).find(separator) + separator.size());
+    edit(rows);
     return text_of(rows);
 }
 
@@ -51,11 +51,27 @@ TEST(Verify, PassesARunAndSaysWhatIsWrongWithAnyOtherFile)
          "660.030"},
         {"a value one unit of its sixth digit off", "", with_value(3, 18, "555.361"),
          "rodheat_verify: X: row 3, node 18 is 555.361,"},
+        {"a value one unit of its sixth digit below", "", with_value(3, 18, "555.359"),
+         "rodheat_verify: X: row 3, node 18 is 555.359,"},
+        {"a wrong left end", "", with_value(40, 0, "501"),
+         "rodheat_verify: X: row 40, node 0 is 501,"},
+        {"a wrong right end", "", with_value(60, 19, "999"),
+         "rodheat_verify: X: row 60, node 19 is 999,"},
         {"not a number", "", with_value(20, 5, "nan"), "rodheat_verify: X: row 20, node 5 is nan,"},
+        {"a number with more after it", "", with_value(0, 3, "500x"),
+         "rodheat_verify: X: row 0, node 3: \"500x\" is not a number\n"},
         {"a word", "", with_value(7, 2, "warm"),
          "rodheat_verify: X: row 7, node 2: \"warm\" is not a number\n"},
-        {"a row one value short", "", with_a_node_missing(51),
+        {"a row one value short", "",
+         run_with([](auto& rows) { rows[51].erase(0, rows[51].find(separator) + 8); }),
          "rodheat_verify: X: row 51 has 19 values, 20 expected\n"},
+        {"a row one value long", "", run_with([](auto& rows) { rows[30] += "500        "; }),
+         "rodheat_verify: X: row 30 has 21 values, 20 expected\n"},
+        {"a blank line between rows", "",
+         run_with([](auto& rows) { rows.insert(rows.begin() + 50, ""); }),
+         "rodheat_verify: X: row 50 has 0 values, 20 expected\n"},
+        {"a row too many", "", run_with([](auto& rows) { rows.push_back(rows.back()); }),
+         "rodheat_verify: X: 102 rows, 101 expected\n"},
         {"half the rows", "", first_rows(50), "rodheat_verify: X: 50 rows, 101 expected\n"},
         {"an empty file", "", "", "rodheat_verify: X: 0 rows, 101 expected\n"},
         {"no file", nullptr, "", "rodheat_verify: cannot read X: No such file or directory\n"},
@@ -81,6 +97,44 @@ TEST(Verify, PassesARunAndSaysWhatIsWrongWithAnyOtherFile)
             EXPECT_EQ(run.err.substr(0, c.error.size()), c.error) << c.what;
         }
     }
+}
+
+// The file is Zapis.txt when none is named; --help and --version answer, and
+// a command line it does not take is refused with status 2.
+TEST(Verify, AnswersItsCommandLine)
+{
+    ScratchDir dir;
+    write_file(dir / "Zapis.txt", profile_of_a_run());
+    const Outcome plain = run_program({RODHEAT_VERIFY}, dir.path());
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.out.rfind("| node | x | Zapis.txt, step 100 |", 0), 0u) << plain.out;
+
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* out; // the start of standard output
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, 0, "Usage: rodheat_verify [FILE]\n", ""},
+        {{"--version"}, 0, "rodheat_verify " RODHEAT_VERSION "\n", ""},
+        {{"-x"}, 2, "", "rodheat_verify: unknown option '-x'\nTry 'rodheat_verify --help'.\n"},
+        {{"Zapis.txt", "other.txt"},
+         2,
+         "",
+         "rodheat_verify: more than one file: 'Zapis.txt', 'other.txt'\nTry 'rodheat_verify "
+         "--help'.\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = {RODHEAT_VERIFY};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const Outcome run = run_program(argv, dir.path());
+        EXPECT_EQ(run.status, c.status) << c.args[0];
+        EXPECT_EQ(run.out.substr(0, std::string(c.out).size()), c.out) << c.args[0];
+        EXPECT_EQ(run.err, c.err) << c.args[0];
+    }
+    const Outcome help = run_program({RODHEAT_VERIFY, "--help"}, dir.path());
+    EXPECT_NE(help.out.find("Zapis.txt when not given"), std::string::npos) << help.out;
 }
 
 } // namespace

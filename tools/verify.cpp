@@ -5,12 +5,12 @@
 // that solution and beside the solution of the heat equation on the
 // continuous rod, as a Markdown table, with the largest difference of each.
 //
-//   rodheat_verify [Zapis.txt]
+//   rodheat_verify [FILE]        FILE is Zapis.txt when not given
 //
 // Rows are counted from 0, so row r is the layer after r steps; nodes from 0,
 // the left end. Exit status 0 when the file is right; 1, with the reason on
 // standard error, when it cannot be read, is not 101 rows of 20 values, or
-// has a value that is off.
+// has a value that is off; 2 for a command line it does not take.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -21,11 +21,27 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "exact_solution.h"
 
 namespace {
 
 constexpr int steps = 100;
+
+constexpr const char* help =
+    "Usage: rodheat_verify [FILE]\n"
+    "       rodheat_verify --help | --version\n"
+    "\n"
+    "Checks a profile file that rodheat wrote (FILE, Zapis.txt when not given)\n"
+    "against the exact solution of the explicit scheme: 101 rows of 20 values,\n"
+    "each within half a unit of its sixth significant digit. For a right file it\n"
+    "prints the last row beside that solution and the heat equation's, as a\n"
+    "Markdown table.\n"
+    "\n"
+    "Exit status: 0 when the file is right; 1 when it cannot be read or is\n"
+    "wrong, with the first fault on standard error; 2 for a command line it\n"
+    "does not take.\n"
+    "See the manual: man rodheat_verify.\n";
 
 int refuse(const std::string& why)
 {
@@ -57,7 +73,16 @@ double half_a_unit(double printed)
 
 int main(int argc, char** argv)
 {
-    const char* file = argc > 1 ? argv[1] : "Zapis.txt";
+    const char* file = "Zapis.txt";
+    for (int a = 1; a < argc; ++a) {
+        const int status = answer_option("rodheat_verify", help, argv[a]);
+        if (status >= 0)
+            return status;
+        if (a > 1)
+            return refuse_command_line("rodheat_verify", std::string("more than one file: '")
+                                                             + argv[1] + "', '" + argv[a] + "'");
+        file = argv[a];
+    }
     const Rod rod;
 
     std::string text;
