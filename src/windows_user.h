@@ -1,0 +1,70 @@
+// windows_user.h - what a Windows user is told when the profile file cannot
+// be written: the cause in Windows' terms, in a window that stays to be read.
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX // no min and max macros to stand in for std::min and std::max
+#endif
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <system_error>
+
+// The C library says "Permission denied" for every file it may not write,
+// which tells a Windows user nothing. The file itself tells the cause: a
+// folder in its place, the read-only attribute, or another program that holds
+// it, sharing it for reading at most (as spreadsheet programs do) or locking
+// it. Any other failure keeps the system's reason.
+inline std::string windows_reason(const char* file, const std::error_code& why)
+{
+    if (why != std::errc::permission_denied)
+        return why.message();
+    const DWORD attributes = GetFileAttributesA(file);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return why.message();
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return std::generic_category().message(EISDIR);
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return "the file is read-only";
+
+    const char* held = "it is open in another program; close it there and run again";
+    const HANDLE probe =
+        CreateFileA(file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? held
+                                                                                 : why.message();
+    }
+    // Locked rows: this run's own lock stands at 1 GiB, past them, so any
+    // lock below it is another program's.
+    OVERLAPPED rows{};
+    bool locked = false;
+    if (LockFileEx(probe, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1u << 30, 0,
+                   &rows))
+        UnlockFileEx(probe, 0, 1u << 30, 0, &rows);
+    else
+        locked = GetLastError() == ERROR_LOCK_VIOLATION;
+    CloseHandle(probe);
+    return locked ? held : why.message();
+}
+
+// A console program started from Explorer gets a console window of its own,
+// which closes the moment the program ends: a failure's line would be gone
+// before anyone read it, and the rows of an earlier run taken for this
+// one's. There, and only there (no other process shares the console, and
+// its input is that console), the window waits for Enter.
+inline void keep_the_window_for_reading()
+{
+    DWORD processes[2];
+    DWORD mode = 0;
+    if (GetConsoleProcessList(processes, 2) != 1
+        || !GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode))
+        return;
+    std::fputs("Press Enter to close this window.\n", stderr);
+    std::fflush(stderr);
+    for (int c = std::getchar(); c != EOF && c != '\n';)
+        c = std::getchar();
+}
