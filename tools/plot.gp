@@ -3,7 +3,8 @@
 #   gnuplot -c tools/plot.gp Zapis.txt rod.png
 #
 # Refuses, with an error status and no picture, a file that is missing,
-# empty, ragged or not numbers as rodheat writes them.
+# empty, ragged, broken by a blank line, a single row, or not numbers as
+# rodheat writes them.
 # Left: the temperature over position and time step. Right: the profiles at
 # a few steps, against the straight line the rod settles to.
 
@@ -19,6 +20,8 @@ if (!exists("STATS_size_x")) exit error sprintf("%s: cannot read the profile fil
 nodes = STATS_size_x
 rows = STATS_size_y
 if (nodes < 2 || rows < 2) exit error sprintf("%s: not a table of layers", profile)
+stats profile using 1 nooutput
+if (STATS_blank > 0) exit error sprintf("%s: a blank line among the rows", profile)
 do for [i = 1:nodes] {
     stats profile using (sprintf("%g", column(i)) eq strcol(i) ? column(i) : 1/0) nooutput
     if (STATS_records != rows || STATS_invalid > 0) {
