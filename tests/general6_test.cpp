@@ -54,7 +54,7 @@ TEST(General6, EveryTemperatureOfARun)
         values.insert(values.end(), u.begin(), u.end());
         for (std::size_t i = 1; i + 1 < u.size(); ++i)
             next[i] = ((u[i - 1] - 2 * u[i]) + u[i + 1]) * 0.04 + u[i];
-        u = next;
+        u.swap(next); // both hold the same ends, and next's interior is written anew
     }
     expect_same_text(values);
 }
