@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -169,6 +170,28 @@ TEST(Zapis, ARowThatDoesNotReachTheFileIsAnError)
     }
 }
 
+// A limit to the size of the files this process writes, for as long as it
+// lives; a write beyond it fails with EFBIG, as SIGXFSZ is ignored meanwhile.
+class FileSizeLimit {
+    rlimit before{};
+    void (*handler)(int);
+
+public:
+    explicit FileSizeLimit(rlim_t bytes) : handler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        const rlimit limit{bytes, before.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+};
+
 // A rod New cannot run soundly, or whose grid no longer matches its fields,
 // is refused before its first row, with the field, its value and why. Each
 // bound is tried at its edge: the last value accepted runs (see the table of
@@ -215,6 +238,9 @@ TEST(Temp, RefusesARodItCannotRunSoundly)
         {"k = NaN", [](Temp& t) { t.k = std::numeric_limits<double>::quiet_NaN(); },
          "F = k J / (c H^2) = nan: outside 0 <= F <= 1/2, where the explicit scheme is stable"},
     };
+    // A refused rod writes nothing, and one taken by mistake might never
+    // end (a step that overflows the counter): a limit stops it with an error.
+    const FileSizeLimit nothing_much(1 << 20);
     for (const auto& c : cases) {
         ScratchDir dir;
         write_file(dir / "Zapis.txt", "");
