@@ -94,14 +94,6 @@ TEST(Drawing, APictureAndAFramePerRowFromEitherLineEnd)
     }
 }
 
-// A run's rows with one row changed by edit.
-template <class Edit> std::string run_with(Edit edit)
-{
-    std::vector<std::string> rows = lines_of(profile_of_a_run());
-    edit(rows);
-    return text_of(rows);
-}
-
 TEST(Drawing, BothScriptsRefuseWhatIsNotAProfileAndDrawNothing)
 {
     struct Case {

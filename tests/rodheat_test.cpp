@@ -247,35 +247,24 @@ TEST(Program, RunsWithAStandardStreamClosed)
 // answers and leaves the profile file as it was.
 TEST(Program, AnswersItsCommandLineWithoutTouchingTheProfileFile)
 {
-    struct Case {
-        std::vector<std::string> args;
-        int status;
-        const char* out; // the start of standard output
-        std::string err;
-    };
-    const std::vector<Case> cases = {
-        {{"--help"}, 0, "Usage: rodheat [--help | --version]\n", ""},
-        {{"--version"}, 0, "rodheat " RODHEAT_VERSION "\n", ""},
-        {{"--frobnicate"},
-         2,
-         "",
-         "rodheat: unknown option '--frobnicate'\nTry 'rodheat --help'.\n"},
-        {{"now"}, 2, "", "rodheat: unexpected argument 'now'\nTry 'rodheat --help'.\n"},
-        {{"-"}, 2, "", "rodheat: unexpected argument '-'\nTry 'rodheat --help'.\n"},
-    };
+    ScratchDir dir;
     const std::string earlier = first_rows(50);
-    for (const auto& c : cases) {
-        ScratchDir dir;
-        write_file(dir / "Zapis.txt", earlier);
-        std::vector<std::string> argv = {RODHEAT_PROGRAM};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        const Outcome run = run_program(argv, dir.path());
-        EXPECT_EQ(run.status, c.status) << c.args[0];
-        EXPECT_EQ(run.out.substr(0, std::strlen(c.out)), c.out) << c.args[0];
-        EXPECT_EQ(run.err, c.err) << c.args[0];
-        EXPECT_EQ(read_file(dir / "Zapis.txt"), earlier) << c.args[0];
-    }
-    const Outcome help = run_program({RODHEAT_PROGRAM, "--help"}, fs::temp_directory_path());
+    write_file(dir / "Zapis.txt", earlier);
+    expect_answers(
+        RODHEAT_PROGRAM,
+        {
+            {{"--help"}, 0, "Usage: rodheat [--help | --version]\n", ""},
+            {{"--version"}, 0, "rodheat " RODHEAT_VERSION "\n", ""},
+            {{"--frobnicate"},
+             2,
+             "",
+             "rodheat: unknown option '--frobnicate'\nTry 'rodheat --help'.\n"},
+            {{"now"}, 2, "", "rodheat: unexpected argument 'now'\nTry 'rodheat --help'.\n"},
+            {{"-"}, 2, "", "rodheat: unexpected argument '-'\nTry 'rodheat --help'.\n"},
+        },
+        dir.path());
+    EXPECT_EQ(read_file(dir / "Zapis.txt"), earlier) << "the file was touched";
+    const Outcome help = run_program({RODHEAT_PROGRAM, "--help"}, dir.path());
     EXPECT_NE(help.out.find("man rodheat"), std::string::npos) << help.out;
 }
 

@@ -34,3 +34,11 @@ inline std::string first_rows(std::size_t k)
     rows.resize(k);
     return text_of(rows);
 }
+
+// That run's rows changed by edit, as a file.
+template <class Edit> std::string run_with(Edit edit)
+{
+    std::vector<std::string> rows = lines_of(profile_of_a_run());
+    edit(rows);
+    return text_of(rows);
+}

@@ -1,6 +1,8 @@
 // support.h - scratch folders, files and runs of the program, for the tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/audit.h>
@@ -276,4 +278,26 @@ inline std::vector<Outcome> run_together(int n, const std::vector<std::string>& 
     for (auto& run : runs)
         outcomes.push_back(run->finish());
     return outcomes;
+}
+
+// A command line and what a program must answer to it.
+struct Answer {
+    std::vector<std::string> args;
+    int status;
+    const char* out; // the start of standard output
+    std::string err; // the whole of standard error
+};
+
+// Runs program with each of answers' command lines in the folder dir.
+inline void expect_answers(const std::string& program, const std::vector<Answer>& answers,
+                           const fs::path& dir)
+{
+    for (const auto& a : answers) {
+        std::vector<std::string> argv = {program};
+        argv.insert(argv.end(), a.args.begin(), a.args.end());
+        const Outcome run = run_program(argv, dir);
+        EXPECT_EQ(run.status, a.status) << a.args[0];
+        EXPECT_EQ(run.out.substr(0, std::string(a.out).size()), a.out) << a.args[0];
+        EXPECT_EQ(run.err, a.err) << a.args[0];
+    }
 }

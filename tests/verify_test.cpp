@@ -24,14 +24,6 @@ std::string with_value(std::size_t row, std::size_t node, const std::string& tex
     return text_of(rows);
 }
 
-// The run with its rows changed by edit.
-template <class Edit> std::string run_with(Edit edit)
-{
-    std::vector<std::string> rows = lines_of(profile_of_a_run());
-    edit(rows);
-    return text_of(rows);
-}
-
 TEST(Verify, PassesARunAndSaysWhatIsWrongWithAnyOtherFile)
 {
     struct Case {
@@ -109,30 +101,19 @@ TEST(Verify, AnswersItsCommandLine)
     EXPECT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(plain.out.rfind("| node | x | Zapis.txt, step 100 |", 0), 0u) << plain.out;
 
-    struct Case {
-        std::vector<std::string> args;
-        int status;
-        const char* out; // the start of standard output
-        std::string err;
-    };
-    const std::vector<Case> cases = {
-        {{"--help"}, 0, "Usage: rodheat_verify [FILE]\n", ""},
-        {{"--version"}, 0, "rodheat_verify " RODHEAT_VERSION "\n", ""},
-        {{"-x"}, 2, "", "rodheat_verify: unknown option '-x'\nTry 'rodheat_verify --help'.\n"},
-        {{"Zapis.txt", "other.txt"},
-         2,
-         "",
-         "rodheat_verify: more than one file: 'Zapis.txt', 'other.txt'\nTry 'rodheat_verify "
-         "--help'.\n"},
-    };
-    for (const auto& c : cases) {
-        std::vector<std::string> argv = {RODHEAT_VERIFY};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        const Outcome run = run_program(argv, dir.path());
-        EXPECT_EQ(run.status, c.status) << c.args[0];
-        EXPECT_EQ(run.out.substr(0, std::string(c.out).size()), c.out) << c.args[0];
-        EXPECT_EQ(run.err, c.err) << c.args[0];
-    }
+    expect_answers(
+        RODHEAT_VERIFY,
+        {
+            {{"--help"}, 0, "Usage: rodheat_verify [FILE]\n", ""},
+            {{"--version"}, 0, "rodheat_verify " RODHEAT_VERSION "\n", ""},
+            {{"-x"}, 2, "", "rodheat_verify: unknown option '-x'\nTry 'rodheat_verify --help'.\n"},
+            {{"Zapis.txt", "other.txt"},
+             2,
+             "",
+             "rodheat_verify: more than one file: 'Zapis.txt', 'other.txt'\nTry "
+             "'rodheat_verify --help'.\n"},
+        },
+        dir.path());
     const Outcome help = run_program({RODHEAT_VERIFY, "--help"}, dir.path());
     EXPECT_NE(help.out.find("Zapis.txt when not given"), std::string::npos) << help.out;
 }
