@@ -61,6 +61,8 @@ int main(int argc, char** argv)
         Temp gelezo;
         gelezo.New();
     } catch (const std::exception& e) {
+        // Past the turn: the lock's descriptor, which is 2 when the program
+        // was started with standard error closed, is shut before this line.
         std::fprintf(stderr, "rodheat: %s\n", e.what());
 #ifdef _WIN32
         keep_the_window_for_reading();

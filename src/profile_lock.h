@@ -53,8 +53,7 @@ public:
 public:
     // flock, not fcntl: an fcntl lock would go with the first close of any
     // descriptor of the file, which zapis makes after every row.
-    explicit ProfileLock(const char* name)
-        : fd(above_the_standard_streams(::open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666)))
+    explicit ProfileLock(const char* name) : fd(::open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666))
     {
         if (fd >= 0)
             while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
@@ -66,18 +65,6 @@ public:
             ::close(fd);
     }
 
-private:
-    // Started with standard input, output or error closed, the program gets
-    // its first descriptor at 0, 1 or 2, where a failure's line would go into
-    // the profile file: the lock's is moved above them.
-    static int above_the_standard_streams(int fd)
-    {
-        if (fd < 0 || fd > 2)
-            return fd;
-        const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-        ::close(fd);
-        return moved;
-    }
 #endif
     ProfileLock(const ProfileLock&) = delete;
     ProfileLock& operator=(const ProfileLock&) = delete;
