@@ -2,10 +2,7 @@
 #pragma once
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX // no min and max macros to stand in for std::min and std::max
-#endif
-#include <windows.h>
+#include "windows_user.h"
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -38,7 +35,7 @@ public:
         // Windows' locks are mandatory, so one over the rows would refuse the
         // run's own writes: lock one byte far past them, at 1 GiB.
         OVERLAPPED far_past{};
-        far_past.Offset = 1u << 30;
+        far_past.Offset = profile_lock_offset;
         if (file != INVALID_HANDLE_VALUE)
             LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &far_past);
     }
@@ -64,7 +61,6 @@ public:
         if (fd >= 0)
             ::close(fd);
     }
-
 #endif
     ProfileLock(const ProfileLock&) = delete;
     ProfileLock& operator=(const ProfileLock&) = delete;

@@ -12,6 +12,11 @@
 #include <string>
 #include <system_error>
 
+// Where a run's lock on the profile file stands: one byte at 1 GiB, far past
+// the rows (Windows' locks are mandatory, so one over the rows would refuse
+// the run's own writes).
+constexpr DWORD profile_lock_offset = 1u << 30;
+
 // The C library says "Permission denied" for every file it may not write,
 // which tells a Windows user nothing. The file itself tells the cause: a
 // folder in its place, the read-only attribute, or another program that holds
@@ -38,13 +43,13 @@ inline std::string windows_reason(const char* file, const std::error_code& why)
         return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? held
                                                                                  : why.message();
     }
-    // Locked rows: this run's own lock stands at 1 GiB, past them, so any
-    // lock below it is another program's.
+    // Locked rows: this run's own lock stands past them, so any lock below
+    // it is another program's.
     OVERLAPPED rows{};
     bool locked = false;
-    if (LockFileEx(probe, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1u << 30, 0,
-                   &rows))
-        UnlockFileEx(probe, 0, 1u << 30, 0, &rows);
+    if (LockFileEx(probe, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                   profile_lock_offset, 0, &rows))
+        UnlockFileEx(probe, 0, profile_lock_offset, 0, &rows);
     else
         locked = GetLastError() == ERROR_LOCK_VIOLATION;
     CloseHandle(probe);

@@ -150,10 +150,9 @@ TEST(Platform, WindowsProgramNamesTheWindowsCause)
         fs::create_directories(prefix);
         for (const fs::path& p : {dir.path(), dir / "Zapis.txt", prefix})
             ASSERT_EQ(::chown(p.c_str(), user.user, user.user), 0) << p;
-        user.env = {{"WINEPREFIX", prefix.string()},
-                    {"HOME", prefix.string()},
-                    {"WINEDEBUG", "-all"},
-                    {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
+        // Set after the ones it takes the place of, so set last.
+        user.env.insert(user.env.end(),
+                        {{"WINEPREFIX", prefix.string()}, {"HOME", prefix.string()}});
     }
     const Outcome run = run_program({RODHEAT_WINE, RODHEAT_WINDOWS_PROGRAM}, dir.path(), user);
     EXPECT_EQ(run.status, 1) << run.err;
