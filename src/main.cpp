@@ -25,7 +25,7 @@ constexpr const char* help =
 #ifdef _WIN32
     "See README.md beside rodheat.exe.\n";
 #else
-    "See the manual: man rodheat.\n";
+    "The manual: man rodheat (in the source folder: man ./man/rodheat.1).\n";
 #endif
 
 int main(int argc, char** argv)

@@ -41,7 +41,8 @@ constexpr const char* help =
     "Exit status: 0 when the file is right; 1 when it cannot be read or is\n"
     "wrong, with the first fault on standard error; 2 for a command line it\n"
     "does not take.\n"
-    "See the manual: man rodheat_verify.\n";
+    "The manual: man rodheat_verify (in the source folder:\n"
+    "man ./man/rodheat_verify.1).\n";
 
 int refuse(const std::string& why)
 {

@@ -1,26 +1,17 @@
 // The same rod on the other platforms the program is built for: the 32-bit
 // x87 program and the 32-bit Windows console program must write the very
-// bytes the native program writes (Windows with its own line end).
+// bytes of the approved profile file (Windows with its own line end).
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include "support.h"
+#include "files.h"
+#include "process.h"
 
 namespace {
-
-// The profile file of the native program, run in a scratch folder.
-const std::string& native_profile()
-{
-    static const std::string profile = [] {
-        ScratchDir dir;
-        const Outcome run = run_program({RODHEAT_PROGRAM}, dir.path());
-        EXPECT_EQ(run.status, 0);
-        return read_file(dir / "Zapis.txt");
-    }();
-    return profile;
-}
 
 // Whether the program of a preset is there; a test without it stops at once.
 ::testing::AssertionResult built(const char* program, const char* preset)
@@ -34,7 +25,7 @@ const std::string& native_profile()
 
 // A folder in the profile file's place stops the run with status 1 and the
 // reason on standard error, there as here, and nothing else: no prompt.
-void expect_refuses_a_folder(const std::vector<std::string>& argv, const RunOptions& options = {})
+void expect_refuses_a_folder(const Command& argv, const RunOptions& options = {})
 {
     ScratchDir dir;
     fs::create_directory(dir / "Zapis.txt");
@@ -56,7 +47,7 @@ TEST(Platform, X87ProgramWritesTheSameBytesAndSaysWhenItCannot)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(read_file(dir / "Zapis.txt"), native_profile());
+    EXPECT_EQ(read_file(dir / "Zapis.txt"), approved_profile());
     expect_refuses_a_folder({RODHEAT_X87_PROGRAM});
 }
 #endif
@@ -83,7 +74,7 @@ TEST(Platform, WindowsProgramWritesTheSameRowsAndSaysWhenItCannot)
     const Outcome run = run_program({RODHEAT_WINE, RODHEAT_WINDOWS_PROGRAM}, dir.path(), wine);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(read_file(dir / "Zapis.txt"), with_crlf(native_profile()));
+    EXPECT_EQ(read_file(dir / "Zapis.txt"), with_crlf(approved_profile()));
     expect_refuses_a_folder({RODHEAT_WINE, RODHEAT_WINDOWS_PROGRAM}, wine);
 }
 
@@ -103,7 +94,7 @@ TEST(Platform, WindowsProgramsInOneFolderTakeTurns)
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, "");
     }
-    EXPECT_EQ(read_file(dir / "Zapis.txt"), with_crlf(native_profile()));
+    EXPECT_EQ(read_file(dir / "Zapis.txt"), with_crlf(approved_profile()));
 }
 
 // A Zapis.txt that another program holds, as a spreadsheet program does
@@ -115,18 +106,15 @@ TEST(Platform, WindowsProgramNamesTheWindowsCause)
     ASSERT_TRUE(built(RODHEAT_WINDOWS_PROGRAM, "windows-i686"));
     const std::string hold_file = RODHEAT_WINDOWS_HELPERS "/hold_file.exe";
     ASSERT_TRUE(built(hold_file.c_str(), "windows-i686"));
-    std::vector<std::string> rows = lines_of(native_profile());
-    rows.resize(50);
-    const std::string earlier = with_crlf(text_of(rows)); // an earlier run's first rows
+    const std::string earlier = with_crlf(first_rows(50)); // an earlier run's first rows
     const std::string held = "rodheat: cannot write Zapis.txt: it is open in another program; "
                              "close it there and run again\r\n";
     for (const char* how : {"none", "read"}) {
         ScratchDir dir;
         write_file(dir / "Zapis.txt", earlier);
         Started holder({RODHEAT_WINE, hold_file, "Zapis.txt", how}, dir.path(), wine);
-        for (int waited = 0; !fs::exists(dir / "Zapis.txt.held") && waited < 3000; ++waited)
-            ::usleep(20000);
-        ASSERT_TRUE(fs::exists(dir / "Zapis.txt.held")) << how << ": the file was not held";
+        ASSERT_TRUE(holder.wait_for([&] { return fs::exists(dir / "Zapis.txt.held"); }))
+            << how << ": the file was not held";
 
         const Outcome run = run_program({RODHEAT_WINE, RODHEAT_WINDOWS_PROGRAM}, dir.path(), wine);
         write_file(dir / "Zapis.txt.release", "");
@@ -138,23 +126,26 @@ TEST(Platform, WindowsProgramNamesTheWindowsCause)
     }
 
     // Root writes a read-only file all the same, under Wine as elsewhere:
-    // there the run is another user's, with a Wine prefix of its own.
-    ScratchDir dir;
+    // there the run is nobody's, with the program, its folder and a Wine
+    // prefix of nobody's own in scratch folders that nobody may enter,
+    // wherever the build stands.
+    ScratchDir dir, home;
     write_file(dir / "Zapis.txt", earlier);
     fs::permissions(dir / "Zapis.txt",
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    Command wine_run = {RODHEAT_WINE, RODHEAT_WINDOWS_PROGRAM};
     RunOptions user = wine;
     if (::geteuid() == 0) {
-        user.user = 65534; // nobody
-        const fs::path prefix = RODHEAT_WINEPREFIX "-user";
-        fs::create_directories(prefix);
-        for (const fs::path& p : {dir.path(), dir / "Zapis.txt", prefix})
-            ASSERT_EQ(::chown(p.c_str(), user.user, user.user), 0) << p;
-        // Set after the ones it takes the place of, so set last.
+        const fs::path program = dir / "rodheat.exe";
+        fs::copy_file(RODHEAT_WINDOWS_PROGRAM, program);
+        for (const fs::path& p : {dir.path(), dir / "Zapis.txt", program, home.path()})
+            ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0) << p; // nobody, nogroup
+        wine_run = under(as_user("nobody", "nogroup"), {RODHEAT_WINE, program.string()});
+        // Set after the ones they take the place of, so set last.
         user.env.insert(user.env.end(),
-                        {{"WINEPREFIX", prefix.string()}, {"HOME", prefix.string()}});
+                        {{"WINEPREFIX", (home / "wine").string()}, {"HOME", home.path().string()}});
     }
-    const Outcome run = run_program({RODHEAT_WINE, RODHEAT_WINDOWS_PROGRAM}, dir.path(), user);
+    const Outcome run = run_program(wine_run, dir.path(), user);
     EXPECT_EQ(run.status, 1) << run.err;
     const std::string read_only = "rodheat: cannot write Zapis.txt: the file is read-only\r\n";
     EXPECT_EQ(own_part(run.err, read_only), read_only);
@@ -197,11 +188,15 @@ TEST(Platform, WindowsProgramCarriesItsVersion)
     EXPECT_EQ(read.out, with_crlf("ProductName: rodheat\n"
                                   "FileDescription: rodheat: heat conduction along a rod, by the "
                                   "explicit finite-difference scheme\n"
-                                  "FileVersion: " RODHEAT_VERSION "\n"
-                                  "ProductVersion: " RODHEAT_VERSION "\n"
-                                  "LegalCopyright: Copyright (c) 2026 the rodheat authors. MIT "
-                                  "licence.\n"
-                                  "OriginalFilename: rodheat.exe\n"));
+                                  "FileVersion: "
+                                  + project_version()
+                                  + "\n"
+                                    "ProductVersion: "
+                                  + project_version()
+                                  + "\n"
+                                    "LegalCopyright: Copyright (c) 2026 the rodheat authors. MIT "
+                                    "licence.\n"
+                                    "OriginalFilename: rodheat.exe\n"));
 }
 #endif
 

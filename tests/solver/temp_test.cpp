@@ -11,9 +11,11 @@
 #include <system_error>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "exact_solution.h"
+#include "files.h"
 #include "solver_run.h"
-#include "support.h"
 #include "temp.h"
 
 namespace {
@@ -52,6 +54,8 @@ protected:
 
     static double value(int row, int node) { return std::stod(rows.at(row).at(node)); }
 };
+
+TEST_F(Run, WritesTheApprovedFile) { EXPECT_EQ(file, approved_profile()); }
 
 TEST_F(Run, WritesOneRowOfTwentyValuesPerLayer)
 {
@@ -207,6 +211,7 @@ TEST(Temp, RefusesARodItCannotRunSoundly)
     const std::string not_whole = ": not a whole number from 1 to 21474836";
     const std::vector<Case> cases = {
         {"N = 50", [](Temp& t) { t.N = 50; }, "N = 50: the layers hold 20 nodes"},
+        {"N = 10", [](Temp& t) { t.N = 10; }, "N = 10: the layers hold 20 nodes"},
         {"N = 1", [](Temp& t) { t.N = 1; },
          "N = 1: below 2, so the two ends are not distinct nodes"},
         {"L = 200", [](Temp& t) { t.L = 200; },
@@ -218,10 +223,20 @@ TEST(Temp, RefusesARodItCannotRunSoundly)
         {"H = 0", [](Temp& t) { t.H = 0; },
          "L = 100, H = 0: L / H gives inf nodes, but the constructor set up N = 20; L and H "
          "cannot change after it"},
+        {"L / H = 2^31 - 1, the most nodes an int counts", [](Temp& t) { t.L = 10737418235; },
+         "L = 10737418235, H = 5: L / H gives 2147483647 nodes, but the constructor set up "
+         "N = 20; L and H cannot change after it"},
+        {"L / H = 2^31, one node more", [](Temp& t) { t.L = 10737418240; },
+         "L = 10737418240, H = 5: L / H gives 2147483648 nodes, but the constructor set up "
+         "N = 20; L and H cannot change after it"},
         {"T1 = 0", [](Temp& t) { t.T1 = 0; },
          "T1 = 0: the left end is 500, as the constructor set it; T1 cannot change after it"},
+        {"T1 = 600", [](Temp& t) { t.T1 = 600; },
+         "T1 = 600: the left end is 500, as the constructor set it; T1 cannot change after it"},
         {"T2 = 2000", [](Temp& t) { t.T2 = 2000; },
          "T2 = 2000: the right end is 1000, as the constructor set it; T2 cannot change after it"},
+        {"T2 = 900", [](Temp& t) { t.T2 = 900; },
+         "T2 = 900: the right end is 1000, as the constructor set it; T2 cannot change after it"},
         {"J = 0.5", [](Temp& t) { t.J = 0.5; }, "J = 0.5: not a whole number from 1 to 21474836"},
         {"J = 1.5", [](Temp& t) { t.J = 1.5; }, "J = 1.5: not a whole number from 1 to 21474836"},
         {"J = 21474837, k = 1e-7", [](Temp& t) { t.J = 21474837, t.k = 1e-7; },
@@ -259,13 +274,15 @@ TEST(Temp, RefusesARodItCannotRunSoundly)
     // Two nodes are the least grid with two distinct ends.
     EXPECT_NO_THROW(require_sound_rod(2, 10, 5, 500, 1000, {500, 1000}, 1, 0.04));
 
-    // zapis alone does not read past a layer either.
-    ScratchDir dir;
-    Temp gelezo;
-    gelezo.N = 50;
-    const std::string file = (dir / "Zapis.txt").string();
-    EXPECT_THROW(gelezo.zapis(file.c_str()), std::invalid_argument);
-    EXPECT_FALSE(fs::exists(file));
+    // zapis alone writes a row of the layers' nodes or nothing.
+    for (int N : {50, 10}) {
+        ScratchDir dir;
+        Temp gelezo;
+        gelezo.N = N;
+        const std::string file = (dir / "Zapis.txt").string();
+        EXPECT_THROW(gelezo.zapis(file.c_str()), std::invalid_argument) << "N = " << N;
+        EXPECT_FALSE(fs::exists(file)) << "N = " << N;
+    }
 }
 
 // The changes New takes: k, c and J within the bounds. Each run is the exact
@@ -275,16 +292,17 @@ TEST(Temp, ASoundChangeRunsTheSchemeOfItsOwnStepFactor)
 {
     struct Case {
         const char* change;
-        double k, c, J;
+        double k, c, J, H;
     };
     const std::vector<Case> cases = {
-        {"k = 0.5: F = 0.02", 0.5, 1, 1},
-        {"c = 2: F = 0.02", 1, 2, 1},
-        {"k = 2: F = 0.08", 2, 1, 1},
-        {"k = 12.5: F = 1/2, the bound", 12.5, 1, 1},
-        {"k = 0: F = 0, the rod stays as it starts", 0, 1, 1},
-        {"J = 2: 100 steps of 2, F = 0.08", 1, 1, 2},
-        {"J = 21474836, the longest step, k = 1e-7", 1e-7, 1, 21474836},
+        {"k = 0.5: F = 0.02", 0.5, 1, 1, 5},
+        {"c = 2: F = 0.02", 1, 2, 1, 5},
+        {"k = 2: F = 0.08", 2, 1, 1, 5},
+        {"k = 12.5: F = 1/2, the bound", 12.5, 1, 1, 5},
+        {"k = 0: F = 0, the rod stays as it starts", 0, 1, 1, 5},
+        {"J = 2: 100 steps of 2, F = 0.08", 1, 1, 2, 5},
+        {"J = 21474836, the longest step, k = 1e-7", 1e-7, 1, 21474836, 5},
+        {"H = 4.9: L / H is still 20 nodes, F = 1 / 4.9^2", 1, 1, 1, 4.9},
     };
     for (const auto& c : cases) {
         ScratchDir dir;
@@ -293,10 +311,12 @@ TEST(Temp, ASoundChangeRunsTheSchemeOfItsOwnStepFactor)
         gelezo.k = c.k;
         gelezo.c = c.c;
         gelezo.J = c.J;
+        gelezo.H = c.H;
         gelezo.New();
 
         Rod rod;
         rod.J = c.J;
+        rod.H = c.H;
         rod.diffusivity = static_cast<long double>(c.k) / c.c;
         const DiscreteSolution exact(rod);
         const std::vector<std::string> lines = lines_of(read_file("Zapis.txt"));
@@ -328,6 +348,76 @@ TEST(Zapis, ADoubleFailureIsTheRowsWithBothReasons)
     EXPECT_EQ(std::string(e.what()), "cannot write Zapis.txt: File too large; cannot cut it back "
                                      "to its whole rows: Operation not permitted");
     EXPECT_EQ(cannot_write("Zapis.txt", 0).code().value(), EIO) << "a failure without a reason";
+}
+
+// What got in of a failed row is cut back out of a regular file, to the
+// length the file had before the row. A file no longer than that, such as a
+// new one put at its name during a run, is left as it is: a cut never
+// lengthens a file.
+TEST(Zapis, CutsAFailedRowBackAndNeverLengthensAFile)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        std::streamoff before;
+        std::string left;
+    };
+    const std::vector<Case> cases = {
+        {"a row cut short", "row 0\nrow", 6, "row 0\n"},
+        {"a file of the length before the row", "row 0\n", 6, "row 0\n"},
+        {"a file shorter than that", "new\n", 6, "new\n"},
+        {"a file whose length was not known", "row 0\nrow", -1, "row 0\nrow"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        const std::string file = (dir / "Zapis.txt").string();
+        write_file(file, c.text);
+        EXPECT_FALSE(cut_back(file.c_str(), c.before)) << c.what;
+        EXPECT_EQ(read_file(file), c.left) << c.what;
+    }
+    ScratchDir dir;
+    fs::create_directory(dir / "Zapis.txt");
+    EXPECT_FALSE(cut_back((dir / "Zapis.txt").c_str(), 0)) << "a folder is no file to cut";
+}
+
+// New follows the file's length from its first row on: a failed row is cut
+// back to what the file held before that row, earlier rows of any run
+// included.
+TEST(Zapis, ARunCutsAFailedRowBackToWhatTheFileHeldBeforeIt)
+{
+    ScratchDir dir;
+    const std::string earlier = "an earlier run's row\n";
+    write_file(dir / "Zapis.txt", earlier);
+    InDir in(dir.path());
+    const FileSizeLimit room(earlier.size() + first_rows(50).size() + 100);
+    Temp gelezo;
+    try {
+        gelezo.New();
+        ADD_FAILURE() << "row 50 did not fail";
+    } catch (const ProfileError& e) {
+        EXPECT_EQ(e.code().value(), EFBIG);
+    }
+    EXPECT_EQ(read_file("Zapis.txt"), earlier + first_rows(50));
+}
+
+// Once New is over, a zapis called on its own finds its file's length
+// afresh, every time: a failed row is cut back to that file's own length.
+TEST(Zapis, ARowWrittenOnItsOwnIsCutBackToItsOwnFile)
+{
+    ScratchDir dir;
+    Temp gelezo;
+    {
+        InDir in(dir.path());
+        gelezo.New(); // Zapis.txt, 101 rows long
+    }
+    const std::string other = (dir / "other.txt").string(), small = (dir / "small.txt").string();
+    const std::string earlier = first_rows(9);
+    write_file(small, earlier);
+    const FileSizeLimit room(earlier.size() + 100);
+    gelezo.zapis(other.c_str()); // a row that fits: the last layer
+    EXPECT_EQ(read_file(other), lines_of(approved_profile()).back() + "\n");
+    EXPECT_THROW(gelezo.zapis(small.c_str()), ProfileError);
+    EXPECT_EQ(read_file(small), earlier) << "cut back to another file's length";
 }
 
 } // namespace

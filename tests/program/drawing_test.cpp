@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "solver_run.h"
-#include "support.h"
+#include "files.h"
+#include "process.h"
 
 namespace {
 
@@ -74,10 +74,10 @@ int gif_frames(const std::string& gif)
 
 TEST(Drawing, APictureAndAFramePerRowFromEitherLineEnd)
 {
-    const std::size_t rows = lines_of(profile_of_a_run()).size();
+    const std::size_t rows = lines_of(approved_profile()).size();
     for (const auto& [name, text] :
-         {std::pair<const char*, std::string>{"Linux", profile_of_a_run()},
-          {"Windows", with_crlf(profile_of_a_run())}}) {
+         {std::pair<const char*, std::string>{"Linux", approved_profile()},
+          {"Windows", with_crlf(approved_profile())}}) {
         ScratchDir dir;
         write_file(dir / "Zapis.txt", text);
 
@@ -101,16 +101,16 @@ TEST(Drawing, BothScriptsRefuseWhatIsNotAProfileAndDrawNothing)
         const char* text; // nullptr: no file
         std::string reason;
     };
-    const std::string profile = profile_of_a_run();
+    const std::string profile = approved_profile();
     std::string bad_number = profile;
     bad_number.replace(bad_number.find("500.8"), 5, "500,8");
-    const std::string blank = run_with([](auto& rows) { rows.insert(rows.begin() + 50, ""); });
+    const std::string blank = approved_with([](auto& rows) { rows.insert(rows.begin() + 50, ""); });
     const std::string one_row = first_rows(1);
-    const std::string bad_last = run_with([](auto& rows) {
+    const std::string bad_last = approved_with([](auto& rows) {
         rows[7].replace(rows[7].rfind("1000"), 4, "1e3"); // node 19, the last column
     });
     const std::string ragged =
-        run_with([](auto& rows) { rows.back() = "500        1000        "; });
+        approved_with([](auto& rows) { rows.back() = "500        1000        "; });
     const std::vector<Case> cases = {
         {"no file", nullptr, "Zapis.txt: cannot read the profile file"},
         {"an empty file", "", "Scan size of matrix is zero"},

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "solver_run.h"
-#include "support.h"
+#include "files.h"
+#include "process.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ const std::string separator = "        ";
 // A run's profile file with the value of one node of one row replaced.
 std::string with_value(std::size_t row, std::size_t node, const std::string& text)
 {
-    std::vector<std::string> rows = lines_of(profile_of_a_run());
+    std::vector<std::string> rows = lines_of(approved_profile());
     std::string& line = rows.at(row);
     std::size_t at = 0;
     for (std::size_t i = 0; i < node; ++i)
@@ -33,8 +33,8 @@ TEST(Verify, PassesARunAndSaysWhatIsWrongWithAnyOtherFile)
         std::string error; // "" when the file is right
     };
     const std::vector<Case> cases = {
-        {"a run", "", profile_of_a_run(), ""},
-        {"a run with Windows' line ends", "", with_crlf(profile_of_a_run()), ""},
+        {"a run", "", approved_profile(), ""},
+        {"a run with Windows' line ends", "", with_crlf(approved_profile()), ""},
         {"a wrong value in the last row", "", with_value(100, 10, "999"),
          "rodheat_verify: X: row 100, node 10 is 999, but the exact solution of the scheme is "
          "501.036962, more than half a unit of its sixth significant digit away\n"},
@@ -55,14 +55,14 @@ TEST(Verify, PassesARunAndSaysWhatIsWrongWithAnyOtherFile)
         {"a word", "", with_value(7, 2, "warm"),
          "rodheat_verify: X: row 7, node 2: \"warm\" is not a number\n"},
         {"a row one value short", "",
-         run_with([](auto& rows) { rows[51].erase(0, rows[51].find(separator) + 8); }),
+         approved_with([](auto& rows) { rows[51].erase(0, rows[51].find(separator) + 8); }),
          "rodheat_verify: X: row 51 has 19 values, 20 expected\n"},
-        {"a row one value long", "", run_with([](auto& rows) { rows[30] += "500        "; }),
+        {"a row one value long", "", approved_with([](auto& rows) { rows[30] += "500        "; }),
          "rodheat_verify: X: row 30 has 21 values, 20 expected\n"},
         {"a blank line between rows", "",
-         run_with([](auto& rows) { rows.insert(rows.begin() + 50, ""); }),
+         approved_with([](auto& rows) { rows.insert(rows.begin() + 50, ""); }),
          "rodheat_verify: X: row 50 has 0 values, 20 expected\n"},
-        {"a row too many", "", run_with([](auto& rows) { rows.push_back(rows.back()); }),
+        {"a row too many", "", approved_with([](auto& rows) { rows.push_back(rows.back()); }),
          "rodheat_verify: X: 102 rows, 101 expected\n"},
         {"half the rows", "", first_rows(50), "rodheat_verify: X: 50 rows, 101 expected\n"},
         {"an empty file", "", "", "rodheat_verify: X: 0 rows, 101 expected\n"},
@@ -91,12 +91,13 @@ TEST(Verify, PassesARunAndSaysWhatIsWrongWithAnyOtherFile)
     }
 }
 
-// The file is Zapis.txt when none is named; --help and --version answer, and
-// a command line it does not take is refused with status 2.
+// The file is Zapis.txt when none is named; --help (the approved text) and
+// --version answer, and a command line it does not take is refused with
+// status 2.
 TEST(Verify, AnswersItsCommandLine)
 {
     ScratchDir dir;
-    write_file(dir / "Zapis.txt", profile_of_a_run());
+    write_file(dir / "Zapis.txt", approved_profile());
     const Outcome plain = run_program({RODHEAT_VERIFY}, dir.path());
     EXPECT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(plain.out.rfind("| node | x | Zapis.txt, step 100 |", 0), 0u) << plain.out;
@@ -104,8 +105,8 @@ TEST(Verify, AnswersItsCommandLine)
     expect_answers(
         RODHEAT_VERIFY,
         {
-            {{"--help"}, 0, "Usage: rodheat_verify [FILE]\n", ""},
-            {{"--version"}, 0, "rodheat_verify " RODHEAT_VERSION "\n", ""},
+            {{"--help"}, 0, approved("rodheat_verify-help.txt"), ""},
+            {{"--version"}, 0, "rodheat_verify " + project_version() + "\n", ""},
             {{"-x"}, 2, "", "rodheat_verify: unknown option '-x'\nTry 'rodheat_verify --help'.\n"},
             {{"Zapis.txt", "other.txt"},
              2,
@@ -114,8 +115,9 @@ TEST(Verify, AnswersItsCommandLine)
              "'rodheat_verify --help'.\n"},
         },
         dir.path());
-    const Outcome help = run_program({RODHEAT_VERIFY, "--help"}, dir.path());
-    EXPECT_NE(help.out.find("Zapis.txt when not given"), std::string::npos) << help.out;
+    EXPECT_EQ(run_program({RODHEAT_VERIFY, "--help"}, dir.path()).out,
+              approved("rodheat_verify-help.txt"))
+        << "and nothing more";
 }
 
 } // namespace

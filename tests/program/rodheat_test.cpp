@@ -1,17 +1,19 @@
-// The built program, run for real in a scratch folder.
+// The built program, run for real in a scratch folder, against the approved
+// profile file in the tree.
 #include <gtest/gtest.h>
 
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <cerrno>
-#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "solver_run.h"
-#include "support.h"
+#include "files.h"
+#include "process.h"
 
 namespace {
 
@@ -19,6 +21,30 @@ Outcome run_rodheat(const ScratchDir& dir, const RunOptions& options = {})
 {
     return run_program({RODHEAT_PROGRAM}, dir.path(), options);
 }
+
+// Zapis.txt held under an exclusive flock by the test, as another run holds
+// it, for as long as this lives.
+class HeldProfile {
+    int fd;
+
+public:
+    explicit HeldProfile(const ScratchDir& dir)
+        : fd(::open((dir / "Zapis.txt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644))
+    {
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+            throw std::runtime_error("cannot hold the profile file's lock");
+    }
+    ~HeldProfile() { release(); }
+    HeldProfile(const HeldProfile&) = delete;
+    HeldProfile& operator=(const HeldProfile&) = delete;
+
+    void release()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+};
 
 TEST(Program, LeavesThisRunsLayersAloneInTheProfileFile)
 {
@@ -37,7 +63,23 @@ TEST(Program, LeavesThisRunsLayersAloneInTheProfileFile)
         EXPECT_EQ(run.status, 0) << c.what;
         EXPECT_EQ(run.out, "") << c.what;
         EXPECT_EQ(run.err, "") << c.what;
-        EXPECT_EQ(read_file(dir / "Zapis.txt"), profile_of_a_run()) << c.what;
+        EXPECT_EQ(read_file(dir / "Zapis.txt"), approved_profile()) << c.what;
+    }
+}
+
+// A new Zapis.txt is made as other programs make their files: readable and
+// writable by all that the umask leaves.
+TEST(Program, MakesANewProfileFileAsTheUmaskAllows)
+{
+    for (const mode_t mask : {0000, 0022, 0077}) {
+        ScratchDir dir;
+        const mode_t before = ::umask(mask);
+        const Outcome run = run_rodheat(dir);
+        ::umask(before);
+        EXPECT_EQ(run.status, 0);
+        struct stat made {};
+        ASSERT_EQ(::stat((dir / "Zapis.txt").c_str(), &made), 0);
+        EXPECT_EQ(made.st_mode & 0777, 0666 & ~mask) << "umask " << std::oct << mask;
     }
 }
 
@@ -71,10 +113,10 @@ TEST(Program, AProfileFileThatCannotBeWrittenStopsTheRunWithTheReason)
 // the file holds the whole rows before it and nothing of that row.
 TEST(Program, AFileSizeLimitLeavesTheWholeRowsBeforeIt)
 {
-    const std::size_t half = 50, whole_file = profile_of_a_run().size();
+    const std::size_t half = 50, whole_file = approved_profile().size();
     struct Case {
         const char* what;
-        rlim_t limit;
+        std::uintmax_t limit;
         std::size_t rows; // whole rows that fit
     };
     const std::vector<Case> cases = {
@@ -86,7 +128,8 @@ TEST(Program, AFileSizeLimitLeavesTheWholeRowsBeforeIt)
     };
     for (const auto& c : cases) {
         ScratchDir dir;
-        const Outcome run = run_rodheat(dir, {{}, c.limit});
+        const Outcome run =
+            run_program(under(file_size_limit(c.limit), {RODHEAT_PROGRAM}), dir.path());
         const bool fits = c.rows == 101;
         EXPECT_EQ(run.status, fits ? 0 : 1) << c.what;
         EXPECT_EQ(run.out, "") << c.what;
@@ -143,7 +186,8 @@ TEST(Program, ARowThatCannotBeCutBackIsSaidToBe)
     ScratchDir dir;
     const UnshrinkableFile file(""); // empty, so that it can be emptied
     file.link_as(dir / "Zapis.txt");
-    const Outcome run = run_rodheat(dir, {{}, first_rows(50).size() + 100});
+    const Outcome run = run_program(
+        under(file_size_limit(first_rows(50).size() + 100), {RODHEAT_PROGRAM}), dir.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "rodheat: cannot write Zapis.txt: File too large; cannot cut it back to its "
@@ -161,31 +205,59 @@ TEST(Program, RunsInOneFolderTakeTurns)
             EXPECT_EQ(run.status, 0) << "round " << round;
             EXPECT_EQ(run.out + run.err, "") << "round " << round;
         }
-        EXPECT_EQ(read_file(dir / "Zapis.txt"), profile_of_a_run()) << "round " << round;
+        EXPECT_EQ(read_file(dir / "Zapis.txt"), approved_profile()) << "round " << round;
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
             << "Zapis.txt and nothing else";
     }
 }
 
 // While another holds the profile file's lock, a run neither empties the
-// file nor writes to it; it waits, and does its whole run once the lock is
-// free.
+// file nor writes to it; it waits in flock, and does its whole run once the
+// lock is free. Started with standard input, output or error closed, it
+// does the same.
 TEST(Program, ARunWaitsForTheLockAndThenRunsWhole)
 {
+    for (const int closed : {-1, 0, 1, 2}) {
+        const std::string which =
+            closed < 0 ? "all streams open" : "descriptor " + std::to_string(closed) + " closed";
+        ScratchDir dir;
+        write_file(dir / "Zapis.txt", "another run's rows\n");
+        HeldProfile held(dir);
+
+        Started waiting({RODHEAT_PROGRAM}, dir.path(), {{}, closed});
+        EXPECT_TRUE(waiting.wait_for([&] { return blocked_in(waiting.id(), SYS_flock); }))
+            << which << ": it ended without waiting for the lock";
+        EXPECT_EQ(read_file(dir / "Zapis.txt"), "another run's rows\n") << which;
+
+        held.release();
+        const Outcome run = waiting.finish();
+        EXPECT_EQ(run.status, 0) << which;
+        EXPECT_EQ(read_file(dir / "Zapis.txt"), approved_profile()) << which;
+    }
+}
+
+// A run in a folder without Zapis.txt takes its turn too: the file it makes
+// is locked from before its first row.
+TEST(Program, ARunInAFolderWithoutTheFileLocksTheFileItMakes)
+{
     ScratchDir dir;
-    write_file(dir / "Zapis.txt", "another run's rows\n");
-    const int held = ::open((dir / "Zapis.txt").c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    Started run(under(stopped_after_first_write(), {RODHEAT_PROGRAM}), dir.path());
+    ASSERT_TRUE(run.wait_for([&] { return read_file(dir / "Zapis.txt") == first_rows(1); }))
+        << "it ended before it was looked at";
 
-    Started waiting({RODHEAT_PROGRAM}, dir.path());
-    ::usleep(300000);
-    EXPECT_TRUE(waiting.running());
-    EXPECT_EQ(read_file(dir / "Zapis.txt"), "another run's rows\n");
+    const int fd = ::open((dir / "Zapis.txt").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0) << "another run could take the lock mid-run";
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    ::close(fd);
 
-    ::close(held);
-    const Outcome run = waiting.finish();
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(read_file(dir / "Zapis.txt"), profile_of_a_run());
+    run.wait_for([&] { // SIGCONT until it is over: the stop may come after one
+        go_on(run.id());
+        return false;
+    });
+    const Outcome outcome = run.finish();
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(read_file(dir / "Zapis.txt"), approved_profile());
 }
 
 // Where the file system has no locks, a run goes on without one: its flock
@@ -193,50 +265,35 @@ TEST(Program, ARunWaitsForTheLockAndThenRunsWhole)
 // whole file.
 TEST(Program, RunsWithoutALockWhereTheFileSystemHasNone)
 {
-    for (int error : {ENOLCK, EOPNOTSUPP}) {
+    for (const char* error : {"ENOLCK", "EOPNOTSUPP"}) {
         ScratchDir dir;
         write_file(dir / "Zapis.txt", "");
-        const int held = ::open((dir / "Zapis.txt").c_str(), O_WRONLY | O_CLOEXEC);
-        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+        HeldProfile held(dir);
 
-        RunOptions no_locks;
-        no_locks.flock_error = error;
-        Started run({RODHEAT_PROGRAM}, dir.path(), no_locks);
-        EXPECT_TRUE(run.ends_within(10)) << std::strerror(error) << ": it waited for the lock";
+        Started run(under(failing_flock(error), {RODHEAT_PROGRAM}), dir.path());
+        EXPECT_FALSE(run.wait_for([&] { return blocked_in(run.id(), SYS_flock); }))
+            << error << ": it waited for the lock";
+        held.release();
         const Outcome outcome = run.finish();
-        ::close(held);
-        EXPECT_EQ(outcome.status, 0) << std::strerror(error);
-        EXPECT_EQ(outcome.out + outcome.err, "") << std::strerror(error);
-        EXPECT_EQ(read_file(dir / "Zapis.txt"), profile_of_a_run()) << std::strerror(error);
+        EXPECT_EQ(outcome.status, 0) << error;
+        EXPECT_EQ(outcome.out + outcome.err, "") << error;
+        EXPECT_EQ(read_file(dir / "Zapis.txt"), approved_profile()) << error;
     }
 }
 
-// Started with standard input, output or error closed, a run still takes
-// its turn, and a failure's line never lands in the profile file.
-TEST(Program, RunsWithAStandardStreamClosed)
+// With a standard stream closed, the lock's descriptor may be 0, 1 or 2: a
+// failure's line must still go to standard error alone, never into the
+// profile file.
+TEST(Program, AFailureWithAStandardStreamClosedLeavesOnlyWholeRows)
 {
-    for (int closed : {0, 1, 2}) {
-        RunOptions options;
-        options.closed = closed;
+    for (const int closed : {0, 1, 2}) {
         const std::string which = "descriptor " + std::to_string(closed) + " closed";
-
         ScratchDir dir;
-        write_file(dir / "Zapis.txt", "another run's rows\n");
-        const int held = ::open((dir / "Zapis.txt").c_str(), O_WRONLY | O_CLOEXEC);
-        ASSERT_EQ(::flock(held, LOCK_EX), 0);
-        Started waiting({RODHEAT_PROGRAM}, dir.path(), options);
-        ::usleep(300000);
-        EXPECT_TRUE(waiting.running()) << which << ": it did not wait for the lock";
-        EXPECT_EQ(read_file(dir / "Zapis.txt"), "another run's rows\n") << which;
-        ::close(held);
-        EXPECT_EQ(waiting.finish().status, 0) << which;
-        EXPECT_EQ(read_file(dir / "Zapis.txt"), profile_of_a_run()) << which;
-
-        ScratchDir limited;
-        options.file_size_limit = first_rows(50).size() + 100;
-        const Outcome run = run_program({RODHEAT_PROGRAM}, limited.path(), options);
+        const Outcome run =
+            run_program(under(file_size_limit(first_rows(50).size() + 100), {RODHEAT_PROGRAM}),
+                        dir.path(), {{}, closed});
         EXPECT_EQ(run.status, 1) << which;
-        EXPECT_EQ(read_file(limited / "Zapis.txt"), first_rows(50)) << which;
+        EXPECT_EQ(read_file(dir / "Zapis.txt"), first_rows(50)) << which;
         if (closed != 2) {
             EXPECT_EQ(run.err, "rodheat: cannot write Zapis.txt: File too large\n") << which;
         }
@@ -244,28 +301,34 @@ TEST(Program, RunsWithAStandardStreamClosed)
 }
 
 // Asked what it is, or given an argument it does not take, the program
-// answers and leaves the profile file as it was.
+// answers and leaves the profile file as it was. What --help says is the
+// approved text, exit statuses and all.
 TEST(Program, AnswersItsCommandLineWithoutTouchingTheProfileFile)
 {
     ScratchDir dir;
     const std::string earlier = first_rows(50);
     write_file(dir / "Zapis.txt", earlier);
+    const std::string help = approved("rodheat-help.txt");
     expect_answers(
         RODHEAT_PROGRAM,
         {
-            {{"--help"}, 0, "Usage: rodheat [--help | --version]\n", ""},
-            {{"--version"}, 0, "rodheat " RODHEAT_VERSION "\n", ""},
+            {{"--help"}, 0, help, ""},
+            {{"--version"}, 0, "rodheat " + project_version() + "\n", ""},
             {{"--frobnicate"},
              2,
              "",
              "rodheat: unknown option '--frobnicate'\nTry 'rodheat --help'.\n"},
+            {{"--helpme"}, 2, "", "rodheat: unknown option '--helpme'\nTry 'rodheat --help'.\n"},
+            {{"--versions"},
+             2,
+             "",
+             "rodheat: unknown option '--versions'\nTry 'rodheat --help'.\n"},
             {{"now"}, 2, "", "rodheat: unexpected argument 'now'\nTry 'rodheat --help'.\n"},
             {{"-"}, 2, "", "rodheat: unexpected argument '-'\nTry 'rodheat --help'.\n"},
         },
         dir.path());
+    EXPECT_EQ(run_program({RODHEAT_PROGRAM, "--help"}, dir.path()).out, help) << "and nothing more";
     EXPECT_EQ(read_file(dir / "Zapis.txt"), earlier) << "the file was touched";
-    const Outcome help = run_program({RODHEAT_PROGRAM, "--help"}, dir.path());
-    EXPECT_NE(help.out.find("man rodheat"), std::string::npos) << help.out;
 }
 
 } // namespace

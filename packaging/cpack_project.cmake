@@ -1,0 +1,11 @@
+# Read by CPack before it packs with each of its generators. Every time in
+# the packages is SOURCE_DATE_EPOCH, the last commit's (found at configure)
+# when the environment does not give it, and in UTC: a zip keeps its times
+# in local time, which would be the builder's time zone.
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} AND NOT "${CPACK_RODHEAT_SOURCE_DATE_EPOCH}" STREQUAL "")
+  set(ENV{SOURCE_DATE_EPOCH} "${CPACK_RODHEAT_SOURCE_DATE_EPOCH}")
+endif()
+set(ENV{TZ} UTC0)
+if(CPACK_GENERATOR STREQUAL "TGZ" AND CPACK_RODHEAT_NO_DEB)
+  message(STATUS "${CPACK_RODHEAT_NO_DEB}")
+endif()

@@ -1,0 +1,324 @@
+// process.h - a program run for real in a folder, what it printed, and what
+// it is doing meanwhile. The conditions a run may be started under are the
+// standard tools' own: prlimit for a file-size limit, setpriv for another
+// user, strace's fault injection for a system call that fails or stops it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "files.h"
+
+extern char** environ;
+
+struct Outcome {
+    int status = -1; // the exit status, or -1 when the program did not exit
+    std::string out; // what it wrote to standard output
+    std::string err; // what it wrote to standard error
+};
+
+using Command = std::vector<std::string>;
+
+// A command line, and what runs it: `under(prefix, argv)` is argv run by the
+// command prefix, which ends by starting it.
+inline Command under(Command prefix, const Command& argv)
+{
+    prefix.insert(prefix.end(), argv.begin(), argv.end());
+    return prefix;
+}
+
+// A limit to the size of every file the run writes, as a shell's `ulimit -f`
+// sets it: SIGXFSZ keeps its default action, which ends a program that does
+// not deal with it.
+inline Command file_size_limit(std::uintmax_t bytes)
+{
+    const std::string n = std::to_string(bytes);
+    return {"prlimit", "--fsize=" + n + ":" + n, "--"};
+}
+
+// strace, saying nothing, injecting a fault into the run's every call of one
+// kind (see strace's -e inject).
+inline Command strace_injecting(const std::string& call, const std::string& fault)
+{
+    const std::string trace = "trace=" + call, inject = "inject=" + call + ":" + fault;
+    return {"strace", "-f", "-qq", "-o", "/dev/null", "-e", trace, "-e", inject, "--"};
+}
+
+// The run's every flock fails with the error named (ENOLCK, EOPNOTSUPP), as
+// on a file system without locks.
+inline Command failing_flock(const std::string& error)
+{
+    return strace_injecting("flock", "error=" + error);
+}
+
+// The run stops (SIGSTOP) once its first write is made: it can then be
+// looked at mid-run, and goes on with SIGCONT.
+inline Command stopped_after_first_write()
+{
+    return strace_injecting("write", "signal=SIGSTOP:when=1");
+}
+
+// The run is the given user's, in the group of the same name's number.
+inline Command as_user(const std::string& user, const std::string& group)
+{
+    return {"setpriv", "--reuid=" + user, "--regid=" + group, "--clear-groups", "--"};
+}
+
+struct RunOptions {
+    std::vector<std::pair<std::string, std::string>> env; // set for the run
+    int closed = -1; // standard input, output or error (0, 1, 2) closed for the run
+};
+
+// The process pid and every process it started that is still there.
+inline std::vector<pid_t> family_of(pid_t pid)
+{
+    std::vector<pid_t> family = {pid};
+    for (std::size_t at = 0; at < family.size(); ++at) {
+        const fs::path tasks = "/proc/" + std::to_string(family[at]) + "/task";
+        std::error_code gone;
+        for (const auto& task : fs::directory_iterator(tasks, gone)) {
+            std::ifstream children(task.path() / "children");
+            for (pid_t child; children >> child;)
+                family.push_back(child);
+        }
+    }
+    return family;
+}
+
+// The state of a process, as /proc tells it: 'R' running, 'S' asleep in a
+// system call, 't' stopped by a tracer, ...; 0 when it is gone.
+inline char state_of(pid_t p)
+{
+    std::ifstream stat("/proc/" + std::to_string(p) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t name_end = line.rfind(')');
+    return name_end != std::string::npos && name_end + 2 < line.size() ? line[name_end + 2] : 0;
+}
+
+// Whether a process of the family of pid is asleep in the system call of
+// the given number, waiting for it. A tracer's stop at the call is no wait:
+// the process is asleep both before and after its call is read.
+inline bool blocked_in(pid_t pid, long call)
+{
+    for (pid_t p : family_of(pid)) {
+        if (state_of(p) != 'S')
+            continue;
+        std::ifstream syscall("/proc/" + std::to_string(p) + "/syscall");
+        long number = -1;
+        if (syscall >> number && number == call && state_of(p) == 'S')
+            return true;
+    }
+    return false;
+}
+
+// The stopped processes of the family of pid go on.
+inline void go_on(pid_t pid)
+{
+    for (pid_t p : family_of(pid))
+        ::kill(p, SIGCONT);
+}
+
+// A run of argv in the folder dir, with no standard input, that goes on while
+// the test does. What it prints comes through pipes, read as it goes and to
+// their end once it has exited: a program it leaves behind (a Wine server)
+// may hold them open after that.
+class Started {
+    pid_t pid = -1;
+    int exited = -1; // a descriptor of the process, readable once it has ended
+    int out = -1, err = -1;
+    Outcome outcome;
+
+    // Reads what is there; closes the pipe at its end.
+    static void drain(int& fd, std::string& text)
+    {
+        char chunk[4096];
+        ssize_t n;
+        while (fd >= 0 && (n = ::read(fd, chunk, sizeof chunk)) != 0) {
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return;
+            }
+            text.append(chunk, static_cast<std::size_t>(n));
+        }
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+
+public:
+    Started(const Command& argv, const fs::path& dir, const RunOptions& options = {})
+    {
+        int out_pipe[2], err_pipe[2];
+        if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0)
+            throw std::runtime_error("cannot make a pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+        if (options.closed >= 0)
+            posix_spawn_file_actions_addclose(&actions, options.closed);
+        posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+
+        // Signals as a shell leaves them: a test may ignore SIGXFSZ for itself.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGXFSZ);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+        std::vector<std::string> env_text;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            bool replaced = false;
+            for (const auto& [name, value] : options.env)
+                replaced = replaced || entry.rfind(name + "=", 0) == 0;
+            if (!replaced)
+                env_text.push_back(entry);
+        }
+        for (const auto& [name, value] : options.env)
+            env_text.push_back(name + "=" + value);
+        std::vector<char*> args, env;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        for (auto& e : env_text)
+            env.push_back(e.data());
+        env.push_back(nullptr);
+
+        const int error =
+            ::posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), env.data());
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        ::close(out_pipe[1]);
+        ::close(err_pipe[1]);
+        out = out_pipe[0];
+        err = err_pipe[0];
+        for (int fd : {out, err})
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        if (error != 0) {
+            pid = -1;
+            drain(out, outcome.out);
+            drain(err, outcome.err);
+            throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(error));
+        }
+        exited = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        if (exited < 0)
+            throw std::runtime_error("cannot follow the run: " + std::string(std::strerror(errno)));
+    }
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+    ~Started()
+    {
+        if (pid > 0) {
+            go_on(pid);
+            finish();
+        }
+    }
+
+    pid_t id() const { return pid; }
+
+    // Waits until it has ended, or until the event is there, whichever comes
+    // first; true for the event. Meanwhile what it prints is read.
+    template <class Event> bool wait_for(Event event)
+    {
+        for (;;) {
+            if (event())
+                return true;
+            pollfd fds[] = {{exited, POLLIN, 0}, {out, POLLIN, 0}, {err, POLLIN, 0}};
+            ::poll(fds, 3, 1);
+            drain(out, outcome.out);
+            drain(err, outcome.err);
+            if ((fds[0].revents & POLLIN) != 0)
+                return event();
+        }
+    }
+
+    // Whether it has ended.
+    bool ended() const
+    {
+        pollfd fd = {exited, POLLIN, 0};
+        return ::poll(&fd, 1, 0) == 1;
+    }
+
+    // Waits for it to end.
+    Outcome finish()
+    {
+        wait_for([] { return false; });
+        int wstatus = 0;
+        if (::waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus))
+            outcome.status = WEXITSTATUS(wstatus);
+        pid = -1;
+        ::close(exited);
+        drain(out, outcome.out);
+        drain(err, outcome.err);
+        if (out >= 0)
+            ::close(out);
+        if (err >= 0)
+            ::close(err);
+        out = err = -1;
+        return outcome;
+    }
+};
+
+inline Outcome run_program(const Command& argv, const fs::path& dir, const RunOptions& options = {})
+{
+    return Started(argv, dir, options).finish();
+}
+
+// n runs of argv started together in the folder dir, each waited for.
+inline std::vector<Outcome> run_together(int n, const Command& argv, const fs::path& dir,
+                                         const RunOptions& options = {})
+{
+    std::vector<std::unique_ptr<Started>> runs;
+    for (int i = 0; i < n; ++i)
+        runs.push_back(std::make_unique<Started>(argv, dir, options));
+    std::vector<Outcome> outcomes;
+    for (auto& run : runs)
+        outcomes.push_back(run->finish());
+    return outcomes;
+}
+
+// A command line and what a program must answer to it.
+struct Answer {
+    Command args;
+    int status;
+    std::string out; // the start of standard output
+    std::string err; // the whole of standard error
+};
+
+// Runs program with each of answers' command lines in the folder dir.
+inline void expect_answers(const std::string& program, const std::vector<Answer>& answers,
+                           const fs::path& dir)
+{
+    for (const auto& a : answers) {
+        Command argv = {program};
+        argv.insert(argv.end(), a.args.begin(), a.args.end());
+        const Outcome run = run_program(argv, dir);
+        EXPECT_EQ(run.status, a.status) << a.args[0];
+        EXPECT_EQ(run.out.substr(0, a.out.size()), a.out) << a.args[0];
+        EXPECT_EQ(run.err, a.err) << a.args[0];
+    }
+}
