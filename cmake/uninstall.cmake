@@ -4,7 +4,8 @@
 #
 #   cmake -DMANIFEST=build/install_manifest.txt -DPROGRAM=bin/rodheat -P uninstall.cmake
 if(NOT EXISTS "${MANIFEST}")
-  message(FATAL_ERROR "rodheat: nothing to uninstall: ${MANIFEST} is missing, so nothing was installed from this build folder")
+  message(STATUS "rodheat: nothing to uninstall: nothing is installed from this build folder")
+  return()
 endif()
 file(STRINGS "${MANIFEST}" files)
 set(prefix "")
