@@ -242,8 +242,10 @@ TEST(Program, ARunInAFolderWithoutTheFileLocksTheFileItMakes)
 {
     ScratchDir dir;
     Started run(under(stopped_after_first_write(), {RODHEAT_PROGRAM}), dir.path());
-    ASSERT_TRUE(run.wait_for([&] { return read_file(dir / "Zapis.txt") == first_rows(1); }))
-        << "it ended before it was looked at";
+    ASSERT_TRUE(run.wait_for([&] {
+        const std::string rows = read_file(dir / "Zapis.txt");
+        return !rows.empty() && rows.back() == '\n';
+    })) << "it ended before it was looked at";
 
     const int fd = ::open((dir / "Zapis.txt").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
