@@ -6,6 +6,15 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH} AND NOT "${CPACK_RODHEAT_SOURCE_DATE_EPOCH
   set(ENV{SOURCE_DATE_EPOCH} "${CPACK_RODHEAT_SOURCE_DATE_EPOCH}")
 endif()
 set(ENV{TZ} UTC0)
+# The manual pages name the drawing scripts where the package puts them.
+# The Debian package is staged under its own prefix, /usr; a tarball is
+# unpacked wherever its user likes, and its pages name the default prefix,
+# as the pages in the tree do.
+if(CPACK_GENERATOR STREQUAL "TGZ")
+  set(ENV{RODHEAT_PAGES_PREFIX} /usr/local)
+else()
+  unset(ENV{RODHEAT_PAGES_PREFIX})
+endif()
 if(CPACK_GENERATOR STREQUAL "TGZ" AND CPACK_RODHEAT_NO_DEB)
   message(STATUS "${CPACK_RODHEAT_NO_DEB}")
 endif()
