@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# `--target package`: the Linux downloads and SHA256SUMS beside them.
+# `--target package`, under a builder's strict umask: the Linux downloads
+# and SHA256SUMS beside them.
 # - the .tar.gz and the Debian package's files, each with its mode and
 #   owner, are tests/approved/package-tgz.txt and package-deb.txt, every
 #   time in them the commit's; the tarball's manual pages are the tree's
 #   own, the Debian package's name /usr/share/rodheat/;
-# - the package's control fields: its name, version, architecture and
-#   section, and a Depends that names the package of each library
-#   rodheat_verify links;
+# - the members of the package's ar archive, 0644; its control fields: its
+#   name, version, architecture and section, and a Depends that names the
+#   package of each library rodheat_verify links;
 # - lintian: no error, and no warning but initial-upload-closes-no-bugs,
 #   which is about an upload to Debian's archive;
 # - SHA256SUMS lists both, by name, with their sums (sha256sum -c);
@@ -31,7 +32,8 @@ trap put_back EXIT
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-"$CMAKE" --build "$BUILD" --target package >"$scratch/package.log" 2>&1 ||
+# Under a builder's strict umask, which must not reach the packages.
+(umask 077 && "$CMAKE" --build "$BUILD" --target package) >"$scratch/package.log" 2>&1 ||
   { cat "$scratch/package.log"; echo "FAIL: the package target"; exit 1; }
 arch=$(dpkg --print-architecture)
 tgz=rodheat-$VERSION-Linux.tar.gz
@@ -73,6 +75,11 @@ dpkg-deb -x "$BUILD/$deb" "$scratch/deb"
 named=$(zcat "$scratch"/deb/usr/share/man/man1/*.1.gz | grep -o '[^ ]*share/rodheat/[^ ]*' | sort -u)
 [ "$named" = "$(printf '%s\n' /usr/share/rodheat/ /usr/share/rodheat/animate.gp /usr/share/rodheat/plot.gp)" ] ||
   fail "$deb: the manual pages name $named, not /usr/share/rodheat/ and its scripts"
+
+# The members of its ar archive, each 0644 and root's.
+ar tv "$BUILD/$deb" | awk '{ print $1, $2, $NF }' >"$scratch/members"
+printf '%s\n' "rw-r--r-- 0/0 debian-binary" "rw-r--r-- 0/0 control.tar.gz" "rw-r--r-- 0/0 data.tar.gz" |
+  diff -u - "$scratch/members" || fail "$deb: its members are not debian-binary, control.tar.gz and data.tar.gz, 0644"
 
 # Its control fields.
 for field in Package:rodheat Version:$VERSION-1 Architecture:$arch Section:science; do
