@@ -56,6 +56,6 @@ set(CPACK_RODHEAT_GIT "${GIT_EXECUTABLE}")
 set(CPACK_RODHEAT_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/cpack_project.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/staged_files.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/debian_members.cmake
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/archives.cmake
                              ${PROJECT_SOURCE_DIR}/packaging/sha256sums.cmake)
 include(CPack)

@@ -41,8 +41,9 @@ deb=rodheat_$VERSION-1_$arch.deb
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$SOURCE" log -1 --format=%ct)}
 when=$(TZ=UTC0 date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
 
-# listing NAME: the tar archive on standard input as "mode owner name", in
-# the order of the names, the names under TOP (if given) with it taken off;
+# listing NAME [TOP]: the tar archive on standard input as "mode owner
+# name", in the order of the names, the names under TOP with it taken off
+# (TOP itself is ".");
 # an entry of another time, or outside TOP, is a failure.
 listing() {
   local name=$1 top=${2:-}
@@ -51,7 +52,7 @@ listing() {
     $4 " " $5 != when { print "FAIL: " name ": " $6 " has the time " $4 " " $5 ", not the commit'"'"'s, " when }
     top != "" && index($6, top) != 1 { print "FAIL: " name ": " $6 " is not under " top }' \
     "$scratch/$name.tv" | tee -a "$scratch/failures"
-  awk -v top="$top" '{ path = $6; if (top != "") path = substr(path, length(top) + 1); print $1, $2, path }' \
+  awk -v top="$top" '{ path = $6; if (top != "") path = substr(path, length(top) + 1); print $1, $2, path == "" ? "." : path }' \
     "$scratch/$name.tv" | LC_ALL=C sort -k3
 }
 # compare APPROVED ACTUAL WHAT
