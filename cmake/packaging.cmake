@@ -6,8 +6,9 @@
 #
 # Two builds of one commit give the same bytes, whoever builds them and
 # wherever: every time in the packages is SOURCE_DATE_EPOCH (the last
-# commit's when it is not given) in UTC, and every file and folder in them
-# has a fixed mode whatever the builder's umask.
+# commit's when it is not given) in UTC, every file and folder in them has
+# a fixed mode whatever the builder's umask, and their entries are root's,
+# in the order of their names whatever the file system.
 set(CPACK_PACKAGE_NAME rodheat)
 set(CPACK_PACKAGE_VENDOR "the rodheat authors")
 set(CPACK_PACKAGE_CONTACT "the rodheat authors <rodheat@example.org>")
