@@ -43,8 +43,8 @@ when=$(TZ=UTC0 date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
 
 # listing NAME [TOP]: the tar archive on standard input as "mode owner
 # name", in the order of the names, the names under TOP with it taken off
-# (TOP itself is ".");
-# an entry of another time, or outside TOP, is a failure.
+# (TOP itself is "."); an entry of another time, or outside TOP, is a
+# failure.
 listing() {
   local name=$1 top=${2:-}
   TZ=UTC0 tar -tv --full-time -f - >"$scratch/$name.tv"
@@ -93,7 +93,8 @@ owner_of() { dpkg -S "$1" 2>/dev/null || dpkg -S "$(readlink -f "$1")"; }
 sed 's/ *([^)]*)//g; s/ *[,|] */\n/g' <<<"$depends" >"$scratch/depends"
 for library in $(objdump -p "$scratch/deb/usr/bin/rodheat_verify" | awk '$1 == "NEEDED" { print $2 }'); do
   path=$(ldd "$scratch/deb/usr/bin/rodheat_verify" | awk -v lib="$library" '$1 == lib { print $3 }')
-  package=$(owner_of "$path" | head -n 1 | cut -d: -f1)
+  package=$(owner_of "$path" | head -n 1 | cut -d: -f1) || true
+  [ -n "$package" ] || { fail "$deb: no package of this machine holds $library ($path)"; continue; }
   grep -qxF "$package" "$scratch/depends" ||
     fail "$deb: rodheat_verify links $library, of $package, which Depends does not name"
 done
@@ -107,7 +108,7 @@ cp "$BUILD/$deb" "$lint/"
 chmod 644 "$lint/$deb"
 chown nobody "$lint/home"
 status=0
-(cd "$lint" && setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$lint/home" \
+(cd "$lint" && setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups env HOME="$lint/home" \
    lintian --fail-on none "$lint/$deb") >"$scratch/lintian.txt" 2>&1 || status=$?
 cat "$scratch/lintian.txt"
 [ "$status" -eq 0 ] || fail "lintian did not run (status $status)"
