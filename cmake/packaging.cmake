@@ -6,8 +6,9 @@
 #
 # Two builds of one commit give the same bytes, whoever builds them and
 # wherever: every time in the packages is SOURCE_DATE_EPOCH (the last
-# commit's when it is not given) in UTC, and every file and folder in them
-# has a fixed mode whatever the builder's umask.
+# commit's when it is not given) in UTC, every file and folder in them has
+# a fixed mode whatever the builder's umask, and their entries are root's,
+# in the order of their names whatever the file system.
 set(CPACK_PACKAGE_NAME rodheat)
 set(CPACK_PACKAGE_VENDOR "the rodheat authors")
 set(CPACK_PACKAGE_CONTACT "the rodheat authors <rodheat@example.org>")
@@ -47,21 +48,15 @@ endif()
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(CPACK_RODHEAT_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
-else()
-  find_package(Git QUIET)
-  if(GIT_FOUND)
-    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
-                    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                    OUTPUT_VARIABLE CPACK_RODHEAT_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
-                    RESULT_VARIABLE git_status ERROR_QUIET)
-    if(NOT git_status EQUAL 0)
-      set(CPACK_RODHEAT_SOURCE_DATE_EPOCH "")
-    endif()
-  endif()
-endif()
+# The commit's time is asked of git when the packages are made, not here: a
+# build folder outlives many commits. A SOURCE_DATE_EPOCH given to the
+# configure stands when none is given to the packing.
+set(CPACK_RODHEAT_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+find_package(Git QUIET)
+set(CPACK_RODHEAT_GIT "${GIT_EXECUTABLE}")
+set(CPACK_RODHEAT_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/packaging/cpack_project.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/staged_files.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/sha256sums.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/archives.cmake
+                             ${PROJECT_SOURCE_DIR}/packaging/sha256sums.cmake)
 include(CPack)

@@ -1,23 +1,41 @@
 # Run by CPack once it has packed with a generator: the SHA-256 sum of each
 # download goes into SHA256SUMS beside it, in the form `sha256sum -c` reads,
-# with the sums of the other generators' downloads kept. The Windows program
-# is a download too, unpacked from the zip: its sum is there as well.
+# with the sums of the other generators' downloads kept, in the order of the
+# names. The Windows program is a download too, unpacked from the zip: its
+# sum is there as well.
 set(list ${CPACK_PACKAGE_DIRECTORY}/SHA256SUMS)
-set(sums)
-if(EXISTS ${list})
-  file(STRINGS ${list} sums)
-endif()
 set(files ${CPACK_PACKAGE_FILES})
 if(CPACK_GENERATOR STREQUAL "ZIP")
   file(GLOB program ${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*.exe)
   list(APPEND files ${program})
 endif()
+set(names)
 foreach(file ${files})
   get_filename_component(name ${file} NAME)
-  file(SHA256 ${file} sum)
-  list(FILTER sums EXCLUDE REGEX "  ${name}$")
-  list(APPEND sums "${sum}  ${name}")
+  file(SHA256 ${file} sum_of_${name})
+  list(APPEND names ${name})
 endforeach()
-list(SORT sums)
-list(JOIN sums "\n" text)
-file(WRITE ${list} "${text}\n")
+# Each line kept, of a download still there, name first so that they sort
+# by it.
+set(entries)
+if(EXISTS ${list})
+  file(STRINGS ${list} lines)
+  foreach(line ${lines})
+    if(line MATCHES "^([0-9a-f]+)  (.+)$")
+      set(name ${CMAKE_MATCH_2})
+      if(NOT name IN_LIST names AND EXISTS ${CPACK_PACKAGE_DIRECTORY}/${name})
+        list(APPEND entries "${name}\t${CMAKE_MATCH_1}")
+      endif()
+    endif()
+  endforeach()
+endif()
+foreach(name ${names})
+  list(APPEND entries "${name}\t${sum_of_${name}}")
+endforeach()
+list(SORT entries)
+set(text "")
+foreach(entry ${entries})
+  string(REGEX REPLACE "^(.*)\t(.*)$" "\\2  \\1\n" line "${entry}")
+  string(APPEND text "${line}")
+endforeach()
+file(WRITE ${list} "${text}")
