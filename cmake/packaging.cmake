@@ -45,9 +45,6 @@ else()
   endif()
 endif()
 
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 # The commit's time is asked of git when the packages are made, not here: a
 # build folder outlives many commits. A SOURCE_DATE_EPOCH given to the
 # configure stands when none is given to the packing.
