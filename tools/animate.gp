@@ -5,20 +5,26 @@
 #
 # Each frame is the rod's profile at one step over fixed axes, with the
 # straight line the rod settles to dashed and the starting profile faint
-# behind it. A file that tools/plot.gp refuses is refused here too.
+# behind it; 800 x 450 pixels, 5 hundredths of a second each, the last 2 s.
+# A file that tools/plot.gp refuses is refused here too, for the same
+# reason, with an error status and no picture.
 
-if (ARGC < 2) exit error "usage: gnuplot -c tools/animate.gp Zapis.txt rod.gif"
-profile = ARG1
-picture = ARG2
+if (ARGC < 2) {
+    print sprintf("usage: gnuplot -c %s Zapis.txt rod.gif", ARG0)
+    exit status 1
+}
 
-# The file is checked by plot.gp, which lies beside this script; the check
-# leaves H, steps, xmax, T1 and T2 set.
+# The file is checked by plot.gp, which lies beside this script, in the
+# name of this one; the check leaves H, steps, xmax, T1 and T2 set.
 here = ""
 do for [i = 1:strlen(ARG0)] {
     if (ARG0[i:i] eq "/" || ARG0[i:i] eq "\\") { here = ARG0[1:i] }
 }
-plot_script = here . "plot.gp"
-call plot_script profile picture "--check-only"
+checker = here . "plot.gp"
+myself = ARG0[strlen(here) + 1:]
+profile = ARG1
+call checker profile "--check-only" myself
+picture = ARG2
 
 set terminal gif animate delay 5 loop 0 size 800, 450 font "Sans,11"
 set output picture

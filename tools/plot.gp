@@ -2,32 +2,94 @@
 #
 #   gnuplot -c tools/plot.gp Zapis.txt rod.png
 #
-# Refuses, with an error status and no picture, a file that is missing,
-# empty, ragged, broken by a blank line, a single row, or not numbers as
-# rodheat writes them.
 # Left: the temperature over position and time step. Right: the profiles at
-# a few steps, against the straight line the rod settles to.
+# steps 0, 1, 5, 10, 25, 50 and 100 (those the file holds), against the
+# straight line the rod settles to. The picture is drawn with gnuplot's
+# pngcairo terminal, or where it has no cairo with its png terminal and a
+# palette of 256 colours, as gnuplot 5 draws it and gnuplot 6 does if asked.
+#
+# A file that is not a profile as rodheat writes it is refused with the
+# reason, an error status and no picture: missing, empty, ragged, broken by
+# a blank line or a comment line, a single row, or a value that is not a
+# number as rodheat writes them ("%g": 500, 538.4, 500.032; not 500.0, 1e3
+# or 500,8).
+#
+#   gnuplot -c tools/plot.gp Zapis.txt --check-only [NAME]
+#
+# only checks the file, and draws nothing; a refusal then names NAME for the
+# script (tools/animate.gp checks its file so, and gives its own name).
 
-if (ARGC < 2) exit error "usage: gnuplot -c tools/plot.gp Zapis.txt rod.png"
+if (ARGC < 2) {
+    print sprintf("usage: gnuplot -c %s Zapis.txt rod.png", ARG0)
+    exit status 1
+}
 profile = ARG1
-picture = ARG2
+check_only = ARG2 eq "--check-only"
+# The script is named in its refusals as the user called it, folder aside.
+me = ARG0
+do for [i = 1:strlen(ARG0)] {
+    if (ARG0[i:i] eq "/" || ARG0[i:i] eq "\\") { me = ARG0[i + 1:] }
+}
+if (check_only && ARGC >= 3) { me = ARG3 }
 H = 5.0   # space step: node i sits at x = i * H
 
-# The file must be a full table, every value written as rodheat writes it
-# (six significant digits, as "%g" does): anything else is not a profile.
-stats profile matrix nooutput
-if (!exists("STATS_size_x")) exit error sprintf("%s: cannot read the profile file", profile)
-nodes = STATS_size_x
-rows = STATS_size_y
-if (nodes < 2 || rows < 2) exit error sprintf("%s: not a table of layers", profile)
-stats profile using 1 nooutput
-if (STATS_blank > 0) exit error sprintf("%s: a blank line among the rows", profile)
-do for [i = 1:nodes] {
-    stats profile using (sprintf("%g", column(i)) eq strcol(i) ? column(i) : 1/0) nooutput
-    if (STATS_records != rows || STATS_invalid > 0) {
-        exit error sprintf("%s: column %d is not %d values as rodheat writes them", profile, i, rows)
-    }
+# Every check is made before anything is drawn, so that a refusal leaves no
+# picture. gnuplot would take a "#" line for a comment and skip it.
+set datafile commentschars ""
+refuse(why) = sprintf("%s: %s: %s", me, profile, why)
+fault = ""
+found(why) = (fault = why, 0)
+
+# The lines as they stand, each read whole: a blank line ends gnuplot's
+# block, which the next row's block number tells.
+rows = 0
+nodes = 0
+line_is_a_row(s) = (rows = rows + 1, fault ne "" ? 0 : \
+    column(-1) + column(-2) > 0 ? \
+        found(sprintf("a blank line among the rows, at line %d", rows)) : \
+    substr(word(s, 1), 1, 1) eq "#" ? \
+        found(sprintf("line %d is a comment: a profile file holds numbers alone", rows)) : \
+    rows == 1 ? (nodes = words(s), 0) : \
+    words(s) != nodes ? \
+        found(sprintf("line %d holds %d values where line 1 holds %d: rows of different lengths", \
+                      rows, words(s), nodes)) : 0)
+set datafile separator "\n"
+stats profile using (line_is_a_row(strcol(1))) nooutput
+if (rows == 0) { fault = "no rows: the file is missing, unreadable or empty" }
+if (fault eq "" && rows == 1) {
+    fault = "one row alone: a profile file holds a row per time step, two at least"
 }
+if (fault eq "" && nodes < 2) {
+    fault = "line 1 holds one value: a row holds a value per node, two at least"
+}
+if (fault ne "") {
+    print refuse(fault)
+    exit status 1
+}
+
+# Each value as gnuplot reads it, and written back as rodheat writes it
+# (six significant digits, as "%g" does) must be the same text. A value that
+# gnuplot cannot read is NaN, which is not below 1e308; nor is infinity.
+bad_line = 0
+bad_value = 0
+as_rodheat_writes(i) = abs(column(i)) < 1e308 && sprintf("%g", column(i)) eq strcol(i)
+first_bad(i) = bad_value == 0 && !as_rodheat_writes(i) ? (bad_value = i, 0) : 0
+set datafile separator whitespace
+stats profile using (bad_line > 0 ? 0 : \
+    ((sum [i = 1:nodes] first_bad(i)), bad_value > 0 ? (bad_line = column(0) + 1) : 0, 0)) nooutput
+if (bad_line > 0) {
+    # The value's text from its line read whole: gnuplot may not find it
+    # among the columns it splits a line into.
+    set datafile separator "\n"
+    stats profile every ::bad_line - 1::bad_line - 1 \
+        using (bad_text = word(strcol(1), bad_value), 0) nooutput
+    print refuse(sprintf("line %d, value %d, \"%s\", is not a number as rodheat writes them", \
+                         bad_line, bad_value, bad_text))
+    exit status 1
+}
+set datafile separator whitespace
+set datafile commentschars
+
 steps = rows - 1
 xmax = (nodes - 1) * H
 stats profile matrix nooutput
@@ -35,12 +97,13 @@ T1 = STATS_min
 T2 = STATS_max
 
 # tools/animate.gp checks the file with this script, and draws it itself.
-if (ARGC >= 3 && ARG3 eq "--check-only") { exit }
+if (check_only) { exit }
 
+picture = ARG2
 if (strstrt(GPVAL_TERMINALS, "pngcairo") > 0) {
     set terminal pngcairo size 1600, 800 enhanced font "Sans,12"
 } else {
-    set terminal png size 1600, 800 font "Sans,12"
+    set terminal png notruecolor size 1600, 800 font "Sans,12"
 }
 set output picture
 set multiplot title sprintf("Heat flowing into a rod: %d nodes, %d explicit time steps", nodes, steps)
@@ -72,7 +135,10 @@ set yrange [T1 - 10 : T2 + 10]
 set key top left
 set grid
 unset colorbox
-marks = "0 1 5 10 25 50 100"
+marks = ""
+do for [n in "0 1 5 10 25 50 100"] {
+    if (int(n) <= steps) { marks = marks . " " . n }
+}
 plot for [n in marks] profile matrix every :::int(n)::int(n) using ($1 * H):3 \
          with linespoints pointtype 7 pointsize 0.7 linewidth 2 title sprintf("step %s", n), \
      T1 + (T2 - T1) * x / xmax with lines dashtype 2 linewidth 2 linecolor "black" title "steady state"
