@@ -497,7 +497,8 @@ std::string sha256_of(const fs::path& file)
 // The zip a Windows user downloads: its files at its root (Explorer's
 // "Extract All" makes the folder), the texts with Windows' line end, the
 // very rodheat.exe that was built, with its sum and the zip's in
-// SHA256SUMS; and unpacked, that rodheat.exe writes the approved rows.
+// SHA256SUMS; and unpacked, that rodheat.exe writes the approved rows, which
+// its plot.gp draws as README.txt says.
 TEST(Platform, TheWindowsDownloadHoldsTheProgramThatWasBuilt)
 {
     ASSERT_TRUE(built(RODHEAT_WINDOWS_ZIP, "windows-i686"));
@@ -533,6 +534,15 @@ TEST(Platform, TheWindowsDownloadHoldsTheProgramThatWasBuilt)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(read_file(dir / "Zapis.txt"), with_crlf(approved_profile()));
+
+#ifdef RODHEAT_GNUPLOT
+    // README.txt's drawing command, in the folder, with the zip's plot.gp.
+    fs::copy_file(unpacked / "plot.gp", dir / "plot.gp");
+    const Outcome drawn =
+        run_program({RODHEAT_GNUPLOT, "-c", "plot.gp", "Zapis.txt", "rod.png"}, dir.path());
+    EXPECT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_EQ(read_file(dir / "rod.png").substr(0, 4), "\x89PNG") << "no picture";
+#endif
 }
 
 // --- started by a double-click -------------------------------------------
