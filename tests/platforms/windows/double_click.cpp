@@ -14,7 +14,8 @@
 //   double_click --input-pipe ERRORS PROGRAM.exe [ARGUMENT...]
 //
 // With --input-pipe the window is still the program's own, but its
-// standard input is a pipe that this holds open until the first read, and
+// standard input is a pipe that this holds open until the program reads it
+// (and then lets go, so that a program that waits there still ends), and
 // its standard output and error go to the file ERRORS.
 //
 // A test can wait for these lines: a program that waits for a key has
@@ -138,7 +139,7 @@ int main(int argc, char** argv)
 
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
-    HANDLE input_end = nullptr; // this end of the pipe, held open until the first read
+    HANDLE input_end = nullptr; // this end of the pipe, held open until the program reads it
     BOOL inherit = FALSE;
     if (errors != nullptr) {
         SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
