@@ -1,5 +1,6 @@
 // command_line.h - the options every rodheat program answers: --help and
-// --version print and end the program; anything it does not take is refused.
+// --version print and end the program (on Windows, /? asks for the help as
+// well); anything it does not take is refused.
 #pragma once
 
 #include <cstdio>
@@ -24,7 +25,15 @@ inline int refuse_command_line(const char* program, const std::string& why)
 // is no option (a lone "-" is none).
 inline int answer_option(const char* program, const char* help, const char* argument)
 {
-    if (std::strcmp(argument, "--help") == 0) {
+    // "/?" is how Windows' own programs are asked for their help. Elsewhere
+    // it is a path like any other, and no option.
+#ifdef _WIN32
+    const bool asks_for_help =
+        std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "/?") == 0;
+#else
+    const bool asks_for_help = std::strcmp(argument, "--help") == 0;
+#endif
+    if (asks_for_help) {
         std::fputs(help, stdout);
         return 0;
     }

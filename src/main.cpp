@@ -12,7 +12,11 @@
 
 // What the program is, for --help.
 constexpr const char* help =
+#ifdef _WIN32
+    "Usage: rodheat [--help | /? | --version]\n"
+#else
     "Usage: rodheat [--help | --version]\n"
+#endif
     "\n"
     "Heat conduction along a rod by the explicit finite-difference scheme: a\n"
     "grid of 20 nodes at 500, its right end put at 1000, both ends held, 100\n"
@@ -23,7 +27,7 @@ constexpr const char* help =
     "written, with the reason on standard error; 2 for an argument it does\n"
     "not take.\n"
 #ifdef _WIN32
-    "See README.md beside rodheat.exe.\n";
+    "See README.txt beside rodheat.exe.\n";
 #else
     "The manual: man rodheat (in the source folder: man ./man/rodheat.1).\n";
 #endif

@@ -17,11 +17,30 @@
 // the run's own writes).
 constexpr DWORD profile_lock_offset = 1u << 30;
 
+// The folder a file stands in, by its full path, as Explorer's address bar
+// shows it: a double-clicked program runs in its own folder, which its user
+// may not know by name.
+inline std::string folder_of(const char* file)
+{
+    std::string path(GetFullPathNameA(file, 0, nullptr, nullptr), '\0');
+    char* name = nullptr;
+    const DWORD length =
+        path.empty() ? 0 : GetFullPathNameA(file, static_cast<DWORD>(path.size()), &path[0], &name);
+    if (length == 0 || length >= path.size() || name == nullptr || name == path.data())
+        return "the current folder";
+    // The root of a drive keeps its backslash: "C:\", not "C:".
+    const auto before_name = static_cast<std::size_t>(name - path.data());
+    const bool root = before_name == 3 && path[1] == ':';
+    path.resize(root ? before_name : before_name - 1);
+    return path;
+}
+
 // The C library says "Permission denied" for every file it may not write,
 // which tells a Windows user nothing. The file itself tells the cause: a
 // folder in its place, the read-only attribute, or another program that holds
 // it, sharing it for reading at most (as spreadsheet programs do) or locking
-// it. Any other failure keeps the system's reason.
+// it. Any other failure keeps the system's reason. Each line fits a console
+// window of 80 columns, but for the folder's path.
 inline std::string windows_reason(const char* file, const std::error_code& why)
 {
     if (why != std::errc::permission_denied)
@@ -30,11 +49,11 @@ inline std::string windows_reason(const char* file, const std::error_code& why)
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return why.message();
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return std::generic_category().message(EISDIR);
+        return "it is a folder in " + folder_of(file) + "; rename or move it";
     if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
         return "the file is read-only";
 
-    const char* held = "it is open in another program; close it there and run again";
+    const char* held = "another program has it open; close it there";
     const HANDLE probe =
         CreateFileA(file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

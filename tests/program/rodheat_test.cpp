@@ -327,6 +327,8 @@ TEST(Program, AnswersItsCommandLineWithoutTouchingTheProfileFile)
              "rodheat: unknown option '--versions'\nTry 'rodheat --help'.\n"},
             {{"now"}, 2, "", "rodheat: unexpected argument 'now'\nTry 'rodheat --help'.\n"},
             {{"-"}, 2, "", "rodheat: unexpected argument '-'\nTry 'rodheat --help'.\n"},
+            // Windows' way to ask for the help is a path like any other here.
+            {{"/?"}, 2, "", "rodheat: unexpected argument '/?'\nTry 'rodheat --help'.\n"},
         },
         dir.path());
     EXPECT_EQ(run_program({RODHEAT_PROGRAM, "--help"}, dir.path()).out, help) << "and nothing more";

@@ -240,6 +240,10 @@ public:
 
     pid_t id() const { return pid; }
 
+    // What it has printed so far, as far as wait_for has read it: an event
+    // may be a line it prints.
+    const Outcome& so_far() const { return outcome; }
+
     // Waits until it has ended, or until the event is there, whichever comes
     // first; true for the event. Meanwhile what it prints is read.
     template <class Event> bool wait_for(Event event)
