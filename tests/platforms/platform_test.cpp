@@ -9,12 +9,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -426,6 +429,60 @@ TEST(Platform, WindowsProgramCarriesItsVersion)
                                     "LegalCopyright: Copyright (c) 2026 the rodheat authors. MIT "
                                     "licence.\n"
                                     "OriginalFilename: rodheat.exe\n"));
+}
+
+// What a 32-bit Windows program's header says: when it was linked, and the
+// DLLs it imports, read from its bytes as Windows' loader reads them.
+struct PeHeader {
+    std::uint32_t link_time = 0;
+    std::vector<std::string> dlls;
+};
+
+PeHeader pe_header_of(const std::string& exe)
+{
+    auto u16 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(exe.at(at))
+                                          | static_cast<unsigned char>(exe.at(at + 1)) << 8);
+    };
+    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    const std::size_t pe = u32(0x3c);
+    if (exe.compare(0, 2, "MZ") != 0 || exe.compare(pe, 4, std::string("PE\0\0", 4)) != 0
+        || u16(pe + 24) != 0x10b)
+        throw std::runtime_error("not a 32-bit Windows program");
+    PeHeader header;
+    header.link_time = u32(pe + 8);
+    const std::size_t sections = pe + 24 + u16(pe + 20), count = u16(pe + 6);
+    auto offset_of = [&](std::uint32_t rva) -> std::size_t {
+        for (std::size_t s = sections; s < sections + 40 * count; s += 40) {
+            const std::uint32_t start = u32(s + 12), size = std::max(u32(s + 8), u32(s + 16));
+            if (rva >= start && rva < start + size)
+                return rva - start + u32(s + 20);
+        }
+        throw std::runtime_error("an address outside every section");
+    };
+    const std::uint32_t imports = u32(pe + 24 + 96 + 8); // data directory 1
+    for (std::size_t at = imports == 0 ? 0 : offset_of(imports); imports != 0 && u32(at + 12) != 0;
+         at += 20)
+        header.dlls.push_back(exe.c_str() + offset_of(u32(at + 12)));
+    return header;
+}
+
+// rodheat.exe runs on any Windows as it is: it imports only Windows' own
+// DLLs, no C++ runtime beside it. And two builds of one source give the same
+// bytes: its header holds no link time.
+TEST(Platform, WindowsProgramNeedsOnlyWindowsOwnDllsAndNoLinkTime)
+{
+    ASSERT_TRUE(built(RODHEAT_WINDOWS_PROGRAM, "windows-i686"));
+    const PeHeader header = pe_header_of(read_file(RODHEAT_WINDOWS_PROGRAM));
+    EXPECT_EQ(header.link_time, 0u) << "the link time is in the header";
+    const std::set<std::string> windows_own = {"kernel32.dll", "msvcrt.dll", "user32.dll",
+                                               "advapi32.dll", "ntdll.dll"};
+    EXPECT_FALSE(header.dlls.empty());
+    for (std::string dll : header.dlls) {
+        std::transform(dll.begin(), dll.end(), dll.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        EXPECT_EQ(windows_own.count(dll), 1u) << dll << " is no DLL of Windows' own";
+    }
 }
 
 // The manifest Windows reads when it starts the program, found as Windows
