@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -129,8 +128,10 @@ template <class Edit> std::string approved_with(Edit edit)
 inline std::string project_version()
 {
     const std::string cmake = read_file(fs::path(RODHEAT_SOURCE_DIR) / "CMakeLists.txt");
-    std::smatch version;
-    if (!std::regex_search(cmake, version, std::regex(R"(project\(rodheat VERSION ([0-9.]+))")))
+    const std::string named = "project(rodheat VERSION ";
+    const std::size_t at = cmake.find(named);
+    const std::size_t end = cmake.find_first_not_of("0123456789.", at + named.size());
+    if (at == std::string::npos || end == at + named.size())
         throw std::runtime_error("CMakeLists.txt names no version in project()");
-    return version[1];
+    return cmake.substr(at + named.size(), end - at - named.size());
 }
