@@ -197,23 +197,11 @@ std::string lock_of(const fs::path& dir, const RunOptions& options = wine)
     return probe.status == 0 ? probe.out : "no answer: " + std::to_string(probe.status);
 }
 
-// strace, saying nothing, with a fault for every write to one file of the
-// run and the programs it starts (writes to other files go through).
+// A fault for every write to one file of the run and the programs it starts
+// (writes to other files go through): Wine writes with all three calls.
 Command strace_writes_to(const fs::path& file, const std::string& fault)
 {
-    const std::string calls = "write,pwrite64,writev";
-    return {"strace",
-            "-f",
-            "-qq",
-            "-o",
-            "/dev/null",
-            "-P",
-            file.string(),
-            "-e",
-            "trace=" + calls,
-            "-e",
-            "inject=" + calls + ":" + fault,
-            "--"};
+    return strace_injecting("write,pwrite64,writev", fault, file);
 }
 
 TEST(Platform, WindowsProgramWritesTheSameRowsAndSaysWhenItCannot)

@@ -241,7 +241,8 @@ TEST(Program, ARunWaitsForTheLockAndThenRunsWhole)
 TEST(Program, ARunInAFolderWithoutTheFileLocksTheFileItMakes)
 {
     ScratchDir dir;
-    Started run(under(stopped_after_first_write(), {RODHEAT_PROGRAM}), dir.path());
+    Started run(under(stopped_after_first_write_to(dir / "Zapis.txt"), {RODHEAT_PROGRAM}),
+                dir.path());
     ASSERT_TRUE(run.wait_for([&] {
         const std::string rows = read_file(dir / "Zapis.txt");
         return !rows.empty() && rows.back() == '\n';

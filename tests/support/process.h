@@ -53,12 +53,20 @@ inline Command file_size_limit(std::uintmax_t bytes)
     return {"prlimit", "--fsize=" + n + ":" + n, "--"};
 }
 
-// strace, saying nothing, injecting a fault into the run's every call of one
-// kind (see strace's -e inject).
-inline Command strace_injecting(const std::string& call, const std::string& fault)
+// strace, saying nothing, injecting a fault into the run's calls of one kind
+// (see strace's -e inject), or with `file` into its calls on that file
+// alone. LeakSanitizer cannot work under a tracer: a sanitized run under
+// strace leaves its leaks to the tests that run it plainly.
+inline Command strace_injecting(const std::string& call, const std::string& fault,
+                                const fs::path& file = {})
 {
-    const std::string trace = "trace=" + call, inject = "inject=" + call + ":" + fault;
-    return {"strace", "-f", "-qq", "-o", "/dev/null", "-e", trace, "-e", inject, "--"};
+    Command strace = {"env",      "LSAN_OPTIONS=detect_leaks=0", "strace", "-f", "-qq", "-o",
+                      "/dev/null"};
+    if (!file.empty())
+        strace.insert(strace.end(), {"-P", fs::absolute(file).string()});
+    strace.insert(strace.end(),
+                  {"-e", "trace=" + call, "-e", "inject=" + call + ":" + fault, "--"});
+    return strace;
 }
 
 // The run's every flock fails with the error named (ENOLCK, EOPNOTSUPP), as
@@ -68,11 +76,11 @@ inline Command failing_flock(const std::string& error)
     return strace_injecting("flock", "error=" + error);
 }
 
-// The run stops (SIGSTOP) once its first write is made: it can then be
-// looked at mid-run, and goes on with SIGCONT.
-inline Command stopped_after_first_write()
+// The run stops (SIGSTOP) once its first write to the file is made: it can
+// then be looked at mid-run, and goes on with SIGCONT.
+inline Command stopped_after_first_write_to(const fs::path& file)
 {
-    return strace_injecting("write", "signal=SIGSTOP:when=1");
+    return strace_injecting("write", "signal=SIGSTOP:when=1", file);
 }
 
 // The run is the given user's, in the group of the same name's number.
