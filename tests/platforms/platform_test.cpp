@@ -189,7 +189,7 @@ pid_t program_in(const fs::path& dir, const std::string& name)
 }
 
 // Whether a Windows program holds its turn at the profile file in dir, as
-// the next run would find it.
+// the next run would find it, and leaves its rows free.
 std::string lock_of(const fs::path& dir, const RunOptions& options = wine)
 {
     const Outcome probe =
@@ -261,7 +261,8 @@ TEST(Platform, AWindowsRunInAFolderWithoutTheFileLocksTheFileItMakes)
     })) << "it ended before it was looked at: "
         << run.so_far().err;
 
-    EXPECT_EQ(lock_of(dir.path()), "locked\r\n") << "another run could start mid-run";
+    EXPECT_EQ(lock_of(dir.path()), "turn locked\r\nrows free\r\n")
+        << "another run could start mid-run, or the run holds its own rows";
 
     run.wait_for([&] { // SIGCONT until it is over: the stop may come after one
         go_on(run.id());
@@ -830,7 +831,8 @@ TEST_F(DoubleClicked, TheLockIsLetGoBeforeTheWindowWaits)
     ASSERT_GE(window.size(), 4u) << "no failure's line and prompt";
     EXPECT_EQ(window[1].rfind("rodheat: cannot write Zapis.txt: ", 0), 0u) << window[1];
 
-    ASSERT_EQ(lock_of(dir.path(), options), "free\r\n") << "the waiting window holds the lock";
+    ASSERT_EQ(lock_of(dir.path(), options), "turn free\r\nrows free\r\n")
+        << "the waiting window holds the lock";
     const Outcome second = run_program({RODHEAT_WINE, "rodheat.exe"}, dir.path(), options);
     EXPECT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(read_file(dir / "Zapis.txt"), with_crlf(approved_profile()));

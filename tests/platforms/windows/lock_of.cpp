@@ -1,16 +1,35 @@
 // lock_of - tells whether a run of rodheat holds its turn at a profile file,
-// as the next run would find it, for the Windows tests run under Wine.
+// as the next run would find it, and whether it leaves the rows free, for
+// the Windows tests run under Wine.
 //
 //   lock_of FILE
 //
-// Prints "locked" when another holds the lock that runs take turns with,
-// "free" when this could take it (and lets it go at once); exits 2 when the
-// file cannot be opened.
+// Prints "turn locked" when another holds the lock that runs take turns
+// with, one byte at 1 GiB, "turn free" when this could take it; then "rows
+// free" when this could lock the first rows, which the turn must not hold
+// (Windows' locks are mandatory), "rows locked" when not. What it locks it
+// lets go at once. Exits 2 when the file cannot be opened.
+//
+// The turn's place is written here as a number, not taken from rodheat's
+// sources: runs of any build of rodheat in one folder take turns there.
 #include <windows.h>
 
 #include <cstdio>
 
-#include "windows_user.h"
+namespace {
+
+bool free_at(HANDLE file, DWORD offset, DWORD bytes)
+{
+    OVERLAPPED at{};
+    at.Offset = offset;
+    const bool free =
+        LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, bytes, 0, &at);
+    if (free)
+        UnlockFileEx(file, 0, bytes, 0, &at);
+    return free;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -21,13 +40,8 @@ int main(int argc, char** argv)
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return 2;
-    OVERLAPPED turn{};
-    turn.Offset = profile_lock_offset;
-    const bool free =
-        LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &turn);
-    if (free)
-        UnlockFileEx(file, 0, 1, 0, &turn);
+    std::puts(free_at(file, 1u << 30, 1) ? "turn free" : "turn locked");
+    std::puts(free_at(file, 0, 1u << 20) ? "rows free" : "rows locked");
     CloseHandle(file);
-    std::puts(free ? "free" : "locked");
     return 0;
 }
