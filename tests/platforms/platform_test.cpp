@@ -390,17 +390,25 @@ std::string four_part_version()
     return version;
 }
 
+// What a helper of tests/platforms/windows reads of rodheat.exe, run under
+// Wine in a scratch folder; a helper not built says how to build it.
+Outcome read_back_by(const std::string& name)
+{
+    const std::string helper = helpers + "/" + name;
+    const ::testing::AssertionResult there = built(helper.c_str(), "windows-i686");
+    if (!there)
+        return {-1, "", there.message()};
+    ScratchDir dir;
+    return run_program({RODHEAT_WINE, helper, RODHEAT_WINDOWS_PROGRAM}, dir.path(), wine);
+}
+
 // What Explorer shows in the program's properties, read back by Windows'
 // own version functions: the numbers Windows compares, and the text.
 TEST(Platform, WindowsProgramCarriesItsVersion)
 {
     ASSERT_TRUE(built(RODHEAT_WINDOWS_PROGRAM, "windows-i686"));
-    const std::string version_of = helpers + "/version_of.exe";
-    ASSERT_TRUE(built(version_of.c_str(), "windows-i686"));
-    ScratchDir dir;
-    const Outcome read =
-        run_program({RODHEAT_WINE, version_of, RODHEAT_WINDOWS_PROGRAM}, dir.path(), wine);
-    EXPECT_EQ(read.status, 0);
+    const Outcome read = read_back_by("version_of.exe");
+    ASSERT_EQ(read.status, 0) << read.err;
     EXPECT_EQ(read.out, with_crlf("FILEVERSION: " + four_part_version()
                                   + "\n"
                                     "PRODUCTVERSION: "
@@ -482,12 +490,8 @@ TEST(Platform, WindowsProgramNeedsOnlyWindowsOwnDllsAndNoLinkTime)
 TEST(Platform, WindowsProgramCarriesItsManifest)
 {
     ASSERT_TRUE(built(RODHEAT_WINDOWS_PROGRAM, "windows-i686"));
-    const std::string manifest_of = helpers + "/manifest_of.exe";
-    ASSERT_TRUE(built(manifest_of.c_str(), "windows-i686"));
-    ScratchDir dir;
-    const Outcome read =
-        run_program({RODHEAT_WINE, manifest_of, RODHEAT_WINDOWS_PROGRAM}, dir.path(), wine);
-    ASSERT_EQ(read.status, 0);
+    const Outcome read = read_back_by("manifest_of.exe");
+    ASSERT_EQ(read.status, 0) << read.err;
 
     std::vector<std::string> names;
     const std::regex header(R"((^|\n)manifest ([^\r\n]*)\r?\n)");
