@@ -207,8 +207,6 @@ TEST(Temp, RefusesARodItCannotRunSoundly)
         void (*apply)(Temp&);
         const char* refusal;
     };
-    const std::string unstable = ": outside 0 <= F <= 1/2, where the explicit scheme is stable";
-    const std::string not_whole = ": not a whole number from 1 to 21474836";
     const std::vector<Case> cases = {
         {"N = 50", [](Temp& t) { t.N = 50; }, "N = 50: the layers hold 20 nodes"},
         {"N = 10", [](Temp& t) { t.N = 10; }, "N = 10: the layers hold 20 nodes"},
