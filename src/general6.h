@@ -2,23 +2,31 @@
 // general notation with six significant digits, as printf's "%.6g".
 #pragma once
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 // Room for the longest text put_general6 writes ("-2.22507e-308").
 constexpr int general6_max_chars = 16;
 
+// Any other value, through the C library's own "%.6g". The program never
+// sets a locale, so the decimal mark is '.'. (std::to_chars would serve as
+// well, but not every library has it for doubles: WebAssembly's has not.)
+inline char* put_general6_by_printf(char* out, double v)
+{
+    return out + std::snprintf(out, general6_max_chars, "%.6g", v);
+}
+
 // Writes v at out and returns the end of the text, exactly as `std::ostream`
 // would write it in the classic locale. The rod's temperatures (hundreds)
-// take a short exact path; every other value goes to std::to_chars, which the
-// standard defines to match printf's "%.6g".
+// take a short exact path; every other value goes to printf's "%.6g", which
+// is what the stream itself is defined to write.
 inline char* put_general6(char* out, double v)
 {
     const double a = std::fabs(v);
     if (!(a >= 100.0 && a < 1e6))
-        return std::to_chars(out, out + general6_max_chars, v, std::chars_format::general, 6).ptr;
+        return put_general6_by_printf(out, v);
 
     // a = m * 2^-s exactly, with a 53-bit m and 33 <= s <= 46 in this range.
     std::uint64_t bits;
@@ -39,8 +47,7 @@ inline char* put_general6(char* out, double v)
         ++digits;
     if (digits == 1000000) { // rounded up to the next power of ten
         if (++e == 6)        // 1e+06 is written in exponent notation
-            return std::to_chars(out, out + general6_max_chars, v, std::chars_format::general, 6)
-                .ptr;
+            return put_general6_by_printf(out, v);
         digits = 100000;
     }
 

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -56,11 +58,21 @@ inline ProfileError cannot_write(const char* file, int error, const std::error_c
     return {file, std::error_code(error != 0 ? error : EIO, std::generic_category()), cut};
 }
 
-// A double as a message names it: the shortest text that reads back as it.
+// A double in a message, as few characters as read back as the same double:
+// the fewest significant digits that do, in fixed notation unless exponent
+// notation is shorter (200, 0.5000000000000001, 1e+20).
 inline std::string shortest(double v)
 {
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+    char exponential[32];
+    int digits = 1;
+    while (std::snprintf(exponential, sizeof exponential, "%.*e", digits - 1, v) > 0 && digits < 17
+           && std::strtod(exponential, nullptr) != v)
+        ++digits;
+    const char* e = std::strchr(exponential, 'e');
+    const int decimals = e != nullptr ? std::max(0, digits - 1 - std::atoi(e + 1)) : 0;
+    char fixed[400]; // the longest double in fixed notation has 309 digits before its mark
+    std::snprintf(fixed, sizeof fixed, "%.*f", decimals, v);
+    return std::strlen(fixed) <= std::strlen(exponential) ? fixed : exponential;
 }
 
 // Layers of N nodes: what New and zapis read. Anything else would take
