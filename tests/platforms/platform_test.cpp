@@ -562,7 +562,7 @@ TEST(Platform, TheWindowsDownloadHoldsTheProgramThatWasBuilt)
         names.push_back(fs::relative(entry.path(), unpacked.path()).generic_string()
                         + (entry.is_directory() ? "/" : ""));
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(text_of(names), approved("rodheat-windows-zip.txt"));
+    EXPECT_EQ(differs_from_approved("rodheat-windows-zip.txt", text_of(names)), "");
 
     for (const char* text : {"README.txt", "LICENSE.txt", "plot.gp"})
         EXPECT_TRUE(crlf_text(unpacked / text));

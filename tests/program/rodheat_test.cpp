@@ -311,11 +311,10 @@ TEST(Program, AnswersItsCommandLineWithoutTouchingTheProfileFile)
     ScratchDir dir;
     const std::string earlier = first_rows(50);
     write_file(dir / "Zapis.txt", earlier);
-    const std::string help = approved("rodheat-help.txt");
     expect_answers(
         RODHEAT_PROGRAM,
         {
-            {{"--help"}, 0, help, ""},
+            {{"--help"}, 0, "", "", "rodheat-help.txt"},
             {{"--version"}, 0, "rodheat " + project_version() + "\n", ""},
             {{"--frobnicate"},
              2,
@@ -332,7 +331,6 @@ TEST(Program, AnswersItsCommandLineWithoutTouchingTheProfileFile)
             {{"/?"}, 2, "", "rodheat: unexpected argument '/?'\nTry 'rodheat --help'.\n"},
         },
         dir.path());
-    EXPECT_EQ(run_program({RODHEAT_PROGRAM, "--help"}, dir.path()).out, help) << "and nothing more";
     EXPECT_EQ(read_file(dir / "Zapis.txt"), earlier) << "the file was touched";
 }
 

@@ -105,7 +105,7 @@ TEST(Verify, AnswersItsCommandLine)
     expect_answers(
         RODHEAT_VERIFY,
         {
-            {{"--help"}, 0, approved("rodheat_verify-help.txt"), ""},
+            {{"--help"}, 0, "", "", "rodheat_verify-help.txt"},
             {{"--version"}, 0, "rodheat_verify " + project_version() + "\n", ""},
             {{"-x"}, 2, "", "rodheat_verify: unknown option '-x'\nTry 'rodheat_verify --help'.\n"},
             {{"Zapis.txt", "other.txt"},
@@ -115,9 +115,6 @@ TEST(Verify, AnswersItsCommandLine)
              "'rodheat_verify --help'.\n"},
         },
         dir.path());
-    EXPECT_EQ(run_program({RODHEAT_VERIFY, "--help"}, dir.path()).out,
-              approved("rodheat_verify-help.txt"))
-        << "and nothing more";
 }
 
 } // namespace

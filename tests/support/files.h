@@ -97,6 +97,23 @@ inline std::string approved(const char* name)
     return read_file(file);
 }
 
+// Empty when got is the approved file name; otherwise what differs, and
+// got is kept beside the approved file as name.received, for
+// `tests/approve name` to approve once the change is meant.
+inline std::string differs_from_approved(const char* name, const std::string& got)
+{
+    const fs::path file = fs::path(RODHEAT_APPROVED_DIR) / name;
+    const fs::path received = fs::path(RODHEAT_APPROVED_DIR) / (std::string(name) + ".received");
+    std::error_code ignored;
+    if (fs::is_regular_file(file) && read_file(file) == got) {
+        fs::remove(received, ignored);
+        return "";
+    }
+    write_file(received, got);
+    return "not tests/approved/" + std::string(name) + ": what the test got is in "
+           + received.string() + "; to approve it: tests/approve " + name;
+}
+
 // The approved profile file of a default run: 101 rows of 20 values.
 inline const std::string& approved_profile()
 {

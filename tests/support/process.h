@@ -317,8 +317,9 @@ inline std::vector<Outcome> run_together(int n, const Command& argv, const fs::p
 struct Answer {
     Command args;
     int status;
-    std::string out; // the start of standard output
-    std::string err; // the whole of standard error
+    std::string out;        // the start of standard output
+    std::string err;        // the whole of standard error
+    const char* approved{}; // the approved file that is the whole of standard output
 };
 
 // Runs program with each of answers' command lines in the folder dir.
@@ -331,6 +332,9 @@ inline void expect_answers(const std::string& program, const std::vector<Answer>
         const Outcome run = run_program(argv, dir);
         EXPECT_EQ(run.status, a.status) << a.args[0];
         EXPECT_EQ(run.out.substr(0, a.out.size()), a.out) << a.args[0];
+        if (a.approved != nullptr) {
+            EXPECT_EQ(differs_from_approved(a.approved, run.out), "") << a.args[0];
+        }
         EXPECT_EQ(run.err, a.err) << a.args[0];
     }
 }
