@@ -8,7 +8,7 @@
 // "rodheat-ready" (the file and the pictures ready) say when.
 import { load, run } from "./programs.js";
 import { readRows, showRows } from "./pictures.js";
-import { sha256 } from "./sha256.js";
+import { digest } from "./sha256.js";
 import { startChecker } from "./checker.js";
 
 const $ = (selector) => document.querySelector(selector);
@@ -40,7 +40,7 @@ async function start() {
   performance.measure("rodheat-run", { start: performance.now() - result.took, duration: result.took });
   const bytes = result.read("Zapis.txt");
 
-  const sum = sha256(bytes);
+  const sum = await digest(bytes);
   const reference = $("#reference-sha256").textContent.trim();
   $("#zapis-sha256").textContent = sum;
   const agreement = $("#agreement");

@@ -107,6 +107,25 @@ function scale(from, to, pixelsFrom, pixelsTo) {
   return (v) => pixelsFrom + ((v - from) / (to - from)) * (pixelsTo - pixelsFrom);
 }
 
+// The plot's box in a canvas WIDTH by HEIGHT, leaving room on the left for
+// the y axis's title and its widest label, below for the x axis's labels
+// and title, and RIGHT pixels on the right.
+function plotBox(g, s, width, height, yLabels, right) {
+  g.font = s.font;
+  const text = parseFloat(s.font);
+  const labels = Math.max(...yLabels.map((label) => g.measureText(String(label)).width));
+  const left = Math.ceil(2 + text + 8 + labels + 6);
+  const below = Math.ceil(6 + text + 6 + text + 2);
+  return {
+    left,
+    top: Math.ceil(text / 2) + 2,
+    width: width - left - right,
+    height: height - Math.ceil(text / 2) - 2 - below,
+    below,
+    beside: left - 2,
+  };
+}
+
 class HeatMap {
   constructor(canvas, rows, choose) {
     this.canvas = canvas;
@@ -138,11 +157,13 @@ class HeatMap {
     const { g, width, height } = context(this.canvas);
     const s = style();
     const narrow = width < 420;
-    const box = { left: 46, top: 8, below: 34, beside: 42, bar: narrow ? 48 : 70 };
-    box.width = width - box.left - box.bar;
-    box.height = height - box.top - box.below;
     const nodes = this.rows[0].length;
     const last = this.rows.length - 1;
+    const yTicks = ticks(0, last, 20);
+    const barTicks = ticks(coldest, hottest, narrow ? 250 : 100);
+    g.font = s.font;
+    const barLabels = Math.max(...barTicks.map((t) => g.measureText(String(t)).width));
+    const box = plotBox(g, s, width, height, yTicks, Math.ceil(10 + 12 + 4 + barLabels + 2));
     const x = scale(-spacing / 2, (nodes - 0.5) * spacing, box.left, box.left + box.width);
     const y = scale(-0.5, last + 0.5, box.top + box.height, box.top);
     y.back = (py) => -0.5 + ((box.top + box.height - py) / box.height) * (last + 1);
@@ -162,7 +183,7 @@ class HeatMap {
 
     axes(g, box, s, {
       x: { ticks: ticks(0, (nodes - 1) * spacing, narrow ? 40 : 20), at: x },
-      y: { ticks: ticks(0, last, 20), at: y },
+      y: { ticks: yTicks, at: y },
       xTitle: "position along the rod, x",
       yTitle: "time step",
     });
@@ -170,17 +191,16 @@ class HeatMap {
     // The colour scale, beside the map.
     const barLeft = box.left + box.width + 10;
     const bar = scale(coldest, hottest, box.top + box.height, box.top);
-    for (let py = Math.floor(box.top); py < box.top + box.height; py++) {
-      const value = coldest + ((box.top + box.height - py - 0.5) / box.height) * (hottest - coldest);
-      g.fillStyle = `rgb(${colour(value).join(",")})`;
-      g.fillRect(barLeft, py, 12, 1);
-    }
+    const gradient = g.createLinearGradient(0, box.top + box.height, 0, box.top);
+    palette.forEach((c, i) => gradient.addColorStop(i / (palette.length - 1), `rgb(${c.join(",")})`));
+    g.fillStyle = gradient;
+    g.fillRect(barLeft, box.top, 12, box.height);
     g.strokeStyle = s.ink;
     g.strokeRect(barLeft + 0.5, box.top + 0.5, 11, box.height - 1);
     g.fillStyle = s.ink;
     g.textAlign = "left";
     g.textBaseline = "middle";
-    for (const t of ticks(coldest, hottest, narrow ? 250 : 100)) g.fillText(String(t), barLeft + 16, bar(t));
+    for (const t of barTicks) g.fillText(String(t), barLeft + 16, bar(t));
   }
 }
 
@@ -196,9 +216,8 @@ class Profile {
     const { g, width, height } = context(this.canvas);
     const s = style();
     const narrow = width < 420;
-    const box = { left: 46, top: 8, below: 34, beside: 42 };
-    box.width = width - box.left - 12;
-    box.height = height - box.top - box.below;
+    const yTicks = ticks(coldest, hottest, 100);
+    const box = plotBox(g, s, width, height, yTicks, 12);
     const nodes = this.rows[0].length;
     const length = (nodes - 1) * spacing;
     const x = scale(-2, length + 2, box.left, box.left + box.width);
@@ -206,7 +225,7 @@ class Profile {
 
     g.strokeStyle = s.grid;
     g.lineWidth = 1;
-    for (const t of ticks(coldest, hottest, 100)) {
+    for (const t of yTicks) {
       g.beginPath();
       g.moveTo(box.left, Math.round(y(t)) + 0.5);
       g.lineTo(box.left + box.width, Math.round(y(t)) + 0.5);
@@ -240,7 +259,7 @@ class Profile {
     }
     axes(g, box, s, {
       x: { ticks: ticks(0, length, narrow ? 20 : 10), at: x },
-      y: { ticks: ticks(coldest, hottest, 100), at: y },
+      y: { ticks: yTicks, at: y },
       xTitle: "position along the rod, x",
       yTitle: "temperature",
     });

@@ -1,7 +1,14 @@
 // SHA-256 (FIPS 180-4) of a byte array, as lower-case hex, the way
-// sha256sum prints it. The browser's own digest is only offered to pages
-// served over HTTPS or from this machine, and the page must work from any
-// static host: so it is worked out here.
+// sha256sum prints it: by the browser's own digest where it offers one, and
+// worked out here where it does not. It offers it only to pages served over
+// HTTPS or from this machine, and the page must work from any static host,
+// a phone's view of a folder served over plain HTTP on the local network
+// among them.
+export async function digest(bytes) {
+  if (!globalThis.crypto?.subtle) return sha256(bytes);
+  const sum = new Uint8Array(await crypto.subtle.digest("SHA-256", bytes));
+  return Array.from(sum, (byte) => byte.toString(16).padStart(2, "0")).join("");
+}
 
 const K = new Uint32Array([
   0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,

@@ -1,7 +1,7 @@
 // The run's file: the page shows the SHA-256 sum of the approved file as
-// its run's and as the reference, says they agree, and its download is the
-// approved file byte for byte; a page given another reference says they
-// differ.
+// its run's and as the reference, says they agree, also where the browser
+// offers no digest of its own, and its download is the approved file byte
+// for byte; a page given another reference says they differ.
 import assert from "node:assert/strict";
 import test from "node:test";
 
@@ -41,4 +41,19 @@ test("a reference the run does not match is called different", async (t) => {
   assert.equal((await page.textContent("#reference-sha256")).trim(), other);
   assert.equal(await page.textContent("#zapis-sha256"), approved);
   assert.deepEqual(await page.$eval("#agreement", (p) => [...p.classList]), ["agreement", "differs"]);
+});
+
+// A host that is not this machine, over plain HTTP, is no secure context:
+// the browser offers the page no digest there, and the page works it out.
+test("over plain HTTP from another host, the sum is still the approved file's", async (t) => {
+  const approved = sha256(await approvedBytes());
+  const site = await serve(t, place("SITE"));
+  const port = new URL(site.origin).port;
+  const host = `http://rodheat.example:${port}`;
+  const { page, problems } = await browser(t, host, { args: ["--host-resolver-rules=MAP rodheat.example 127.0.0.1"] });
+  assert.equal(await openPage(page, `${host}/`), "done");
+  assert.deepEqual(await page.evaluate(() => [isSecureContext, typeof crypto.subtle]), [false, "undefined"]);
+  assert.equal(await page.textContent("#zapis-sha256"), approved);
+  assert.deepEqual(await page.$eval("#agreement", (p) => [...p.classList]), ["agreement", "same"]);
+  assert.deepEqual(problems, []);
 });

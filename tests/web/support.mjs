@@ -123,8 +123,9 @@ export async function serve(t, folder, { prefix = "/", change = (path, bytes) =>
 // watched: `problems` collects every console error, uncaught error, failed
 // request and request to another origin than ORIGIN (which is refused).
 // Playwright turns Chromium's sandbox off unless told it is on: it is,
-// except for root, which Chromium refuses to sandbox.
-export async function browser(t, origin, options = {}) {
+// except for root, which Chromium refuses to sandbox. ARGS are further
+// flags for Chromium.
+export async function browser(t, origin, { args = [] } = {}) {
   const require = createRequire(import.meta.url);
   const { chromium } = require(place("BROWSER_DRIVER"));
   const profile = await mkdtemp(join(tmpdir(), "rodheat-chromium-"));
@@ -140,9 +141,9 @@ export async function browser(t, origin, options = {}) {
       "--disable-background-networking",
       "--disable-component-update",
       "--disable-sync",
+      ...args,
     ],
     acceptDownloads: true,
-    ...options,
   });
   t.after(async () => {
     await context.close();
