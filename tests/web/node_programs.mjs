@@ -63,6 +63,7 @@ test("rodheat stopped by a full file at any row leaves whole rows only", async (
       assert.equal(run.status, 1, `status ${run.status}, ${run.stderr}`);
       assert.equal(run.stdout, "");
       assert.equal(lines(run.stderr).length, 1, run.stderr);
+      assert.match(run.stderr, /^rodheat: .*Zapis\.txt/);
       const kept = await readFile(join(dir, "Zapis.txt"));
       const whole = rowEnds.filter((end) => end <= limit).pop() ?? 0;
       assert.equal(kept.length, whole, `${kept.length} bytes kept, the whole rows below ${limit} are ${whole}`);

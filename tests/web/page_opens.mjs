@@ -1,9 +1,14 @@
 // The page opened as a visitor opens it, from a folder below the host's
 // root as GitHub Pages serves a project: its run is over with no console
 // error and no request to another host, it keeps nothing in the browser,
-// all it loads stays under 1 MB, and every link of its own leads somewhere.
+// all it loads stays under 1 MB, and every link of its own leads somewhere;
+// opened as a file, which cannot run it, it says so; and a run that fails
+// is shown as failed.
 import assert from "node:assert/strict";
 import test from "node:test";
+import { pathToFileURL } from "node:url";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
 
 import { browser, openPage, place, serve } from "./support.mjs";
 
@@ -44,4 +49,26 @@ test("the page's own links lead to files of its folder", async (t) => {
     const response = await fetch(link);
     assert.equal(response.status, 200, link);
   }
+});
+
+test("opened as a file, the page says it must be served", async (t) => {
+  const { page } = await browser(t, "null");
+  assert.equal(await openPage(page, pathToFileURL(`${place("SITE")}/index.html`).href), "failed");
+  assert.match(await page.textContent("#run-status"), /serve its folder/);
+});
+
+// The checker served in the run's place: run with no argument, it cannot
+// read Zapis.txt in its empty folder and exits with status 1.
+test("a run that fails is shown as failed, with what it printed", async (t) => {
+  const site = place("SITE");
+  const swapped = { "rodheat.js": "rodheat_verify.js", "rodheat.wasm": "rodheat_verify.wasm" };
+  const server = await serve(t, site, {
+    change: (path, bytes) => (swapped[path] ? readFileSync(join(site, swapped[path])) : bytes),
+  });
+  const { page } = await browser(t, server.origin);
+  assert.equal(await openPage(page, server.url), "failed");
+  assert.match(await page.textContent("#run-status"), /status 1\b/);
+  assert.match(await page.textContent("#run pre"), /Zapis\.txt/);
+  assert.equal(await page.textContent("#zapis-sha256"), "");
+  assert.equal(await page.getAttribute("#download", "href"), null);
 });

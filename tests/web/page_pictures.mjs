@@ -1,14 +1,22 @@
 // The pictures: the slider, moved by keyboard, chooses the step whose
 // profile is drawn, and its text alternative and table give that step's
 // row of the approved file; the heat map's text alternative gives the last
-// row's warmest node; play moves the steps on and pause holds them, on a
-// clock the test turns.
+// row's warmest node; play moves the steps on, and pause or a step chosen
+// holds them, on a clock the test turns.
 import assert from "node:assert/strict";
 import test from "node:test";
 
 import { approvedRows, browser, openPage, place, serve } from "./support.mjs";
 
-const profilePixels = (page) => page.$eval("#profile", (canvas) => canvas.toDataURL());
+// The right half of the profile's picture, where the rod warms; the left
+// holds the step's number, which would tell the steps apart by itself.
+const profilePixels = (page) =>
+  page.$eval("#profile", async (canvas) => {
+    const { width, height } = canvas;
+    const half = canvas.getContext("2d").getImageData(width / 2, 0, width / 2, height).data;
+    const sum = new Uint8Array(await crypto.subtle.digest("SHA-256", half));
+    return Array.from(sum, (b) => b.toString(16).padStart(2, "0")).join("");
+  });
 const shownStep = (page) => page.$eval("#step", (slider) => Number(slider.value));
 
 async function shownRow(page) {
@@ -40,7 +48,7 @@ test("the slider chooses the profile drawn, by keyboard", async (t) => {
     ["ArrowRight", 2],
     ["ArrowRight", 3],
     ["End", 100],
-    ["ArrowLeft", 99],
+    ["PageDown", 90],
     ["Home", 0],
   ];
   const drawn = new Map([[0, atStart]]);
@@ -92,10 +100,37 @@ test("play moves the steps on, pause holds them, and the run ends at the last st
   await page.clock.runFor(5000);
   assert.equal(await shownStep(page), moved, "the steps went on while paused");
 
+  // Choosing a step while it plays holds it there.
+  await page.keyboard.press("Enter");
+  await page.clock.runFor(1000);
+  await page.focus("#step");
+  await page.keyboard.press("ArrowLeft");
+  const chosen = await shownStep(page);
+  await page.clock.runFor(5000);
+  assert.equal(await shownStep(page), chosen, "the steps went on after one was chosen");
+  assert.equal(await page.getAttribute("#play", "aria-pressed"), "false");
+
+  await page.focus("#play");
   await page.keyboard.press("Enter");
   await page.clock.runFor(60_000);
   assert.equal(await shownStep(page), 100);
   expectRow(await shownRow(page), rows, 100);
   assert.equal(await page.getAttribute("#play", "aria-pressed"), "false");
   assert.equal(await page.textContent("#play"), "Play");
+});
+
+test("a click on the heat map chooses the step at its height", async (t) => {
+  const rows = await approvedRows();
+  const site = await serve(t, place("SITE"));
+  const { page } = await browser(t, site.origin);
+  await openPage(page, site.url);
+  const map = page.locator("#heatmap");
+  const box = await map.boundingBox();
+  await map.click({ position: { x: box.width / 2, y: box.height * 0.1 } });
+  const high = await shownStep(page);
+  expectRow(await shownRow(page), rows, high);
+  await map.click({ position: { x: box.width / 2, y: box.height * 0.8 } });
+  const low = await shownStep(page);
+  expectRow(await shownRow(page), rows, low);
+  assert.ok(high > 80 && low < 20, `the top chose step ${high}, the bottom step ${low}`);
 });
