@@ -48,7 +48,10 @@ async function check(file, into) {
     outcome.textContent = `Exit status ${result.status}: ${said}.`;
     const transcript = element("pre", "transcript");
     transcript.append(element("span", "prompt", `$ ${command}\n`));
-    for (const { stream, line } of result.printed) transcript.append(element("span", stream, `${line}\n`));
+    // A table's rows keep their columns (the transcript scrolls sideways);
+    // other lines wrap, so that a fault is read whole on a phone too.
+    for (const { stream, line } of result.printed)
+      transcript.append(element("span", line.startsWith("|") ? `${stream} row` : stream, `${line}\n`));
     transcript.tabIndex = 0; // a wide table scrolls sideways, by keyboard too
     transcript.setAttribute("aria-label", `What ${command} printed`);
     verdict.append(transcript);
