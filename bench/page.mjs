@@ -6,7 +6,7 @@
 //
 //   node bench/page.mjs RODHEAT SITE CHROMIUM DRIVER
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
@@ -44,11 +44,23 @@ function native(round) {
   return JSON.parse(readFileSync(json, "utf8")).results[0].times.map((s) => s * 1000);
 }
 
+// For scale, the browser's own floor: an empty page whose one module marks
+// itself ready, served from the same kind of server.
+const empty = join(work, "empty");
+mkdirSync(empty);
+writeFileSync(join(empty, "index.html"), '<!doctype html><title>empty</title><script type="module" src="m.js"></script>\n');
+writeFileSync(
+  join(empty, "m.js"),
+  'performance.mark("rodheat-ready");\ndocument.documentElement.dataset.run = "done";\n',
+);
+
 const server = await serve(scope, site);
+const floor = await serve(scope, empty);
 const { context } = await browser(scope, server.origin);
-async function opened() {
+await context.route(`${floor.origin}/**`, (route) => route.continue());
+async function opened(url = server.url) {
   const page = await context.newPage();
-  await page.goto(server.url);
+  await page.goto(url);
   await page.waitForSelector("html[data-run]");
   const [state, ready, run] = await page.evaluate(() => [
     document.documentElement.dataset.run,
@@ -60,7 +72,7 @@ async function opened() {
   return { ready, run };
 }
 
-const times = { native: [], ready: [], run: [] };
+const times = { native: [], ready: [], run: [], floor: [] };
 let firstOpen;
 for (let round = 0; round < rounds; round++) {
   const page = async () => {
@@ -69,6 +81,7 @@ for (let round = 0; round < rounds; round++) {
       firstOpen ??= ready;
       times.ready.push(ready);
       times.run.push(run);
+      times.floor.push((await opened(floor.url)).ready);
     }
   };
   if (round % 2 === 0) {
@@ -95,6 +108,8 @@ console.log("|---|---:|---:|");
 console.log(`| native rodheat, the whole process (hyperfine) | ${ms(n)} ms | 1 |`);
 console.log(`| the page's run of rodheat, main alone (performance.now) | ${ms(run)} ms | ${(run / n).toFixed(1)} |`);
 console.log(`| the page, from opening to the file and pictures ready | ${ms(ready)} ms | ${(ready / n).toFixed(0)} |`);
+const bare = median(times.floor);
+console.log(`| for scale: an empty page, from opening to its one module run | ${ms(bare)} ms | ${(bare / n).toFixed(0)} |`);
 console.log(
   `\n${times.native.length} native runs and ${times.ready.length} openings of the page, in ${rounds} rounds ` +
     `that alternate which goes first; the first opening of all took ${ms(firstOpen)} ms.`,

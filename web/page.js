@@ -28,13 +28,6 @@ function failed(why, printed = []) {
 
 async function start() {
   startChecker($("#check"));
-  // Both programs are fetched and compiled at once; a checker that could not
-  // be loaded says so when it is asked to check.
-  const html = document.documentElement;
-  load().then(
-    () => (html.dataset.programs = "loaded"),
-    () => (html.dataset.programs = "failed"),
-  );
   const result = await run("rodheat");
   if (result.status !== 0) return failed(`rodheat exited with status ${result.status}.`, result.printed);
   performance.measure("rodheat-run", { start: performance.now() - result.took, duration: result.took });
@@ -66,4 +59,14 @@ async function start() {
   document.documentElement.dataset.run = "done";
 }
 
-start().catch((error) => failed(error.message));
+// The checker is fetched and compiled once the run is under way, so that it
+// does not hold the run up; one that could not be loaded says so when it is
+// asked to check.
+const html = document.documentElement;
+const started = start().catch((error) => failed(error.message));
+started
+  .then(load)
+  .then(
+    () => (html.dataset.programs = "loaded"),
+    () => (html.dataset.programs = "failed"),
+  );

@@ -3,10 +3,12 @@
 // (in memory), giving back what they printed, in order, and their exit
 // status. Each run is a new instance of the program, as each command is a
 // new process; the WebAssembly is fetched and compiled once.
-import rodheat from "./rodheat.js";
-import rodheat_verify from "./rodheat_verify.js";
-
-const programs = { rodheat, rodheat_verify };
+// Each program's module is imported when it is first run or loaded, so that
+// the checker does not hold up the run.
+const programs = {
+  rodheat: () => import("./rodheat.js"),
+  rodheat_verify: () => import("./rodheat_verify.js"),
+};
 const compiled = new Map();
 
 function compile(name) {
@@ -25,9 +27,9 @@ function compile(name) {
   return compiled.get(name);
 }
 
-// Fetches and compiles both programs, so that the first run does not wait.
+// Fetches and compiles both programs, so that their first runs do not wait.
 export function load() {
-  return Promise.all(Object.keys(programs).map(compile));
+  return Promise.all(Object.keys(programs).map((name) => Promise.all([programs[name](), compile(name)])));
 }
 
 // Runs NAME with ARGS in the folder /work, which holds FILES ({name, bytes})
@@ -35,10 +37,10 @@ export function load() {
 // read giving a file of the folder as the run left it; rejects when the
 // program cannot start or is stopped by the runtime.
 export async function run(name, args = [], files = []) {
-  const module = await compile(name);
+  const [{ default: program }, module] = await Promise.all([programs[name](), compile(name)]);
   const printed = [];
   const instance = await new Promise((resolve, reject) => {
-    programs[name]({
+    program({
       instantiateWasm(imports, receive) {
         WebAssembly.instantiate(module, imports).then((i) => receive(i, module), reject);
         return {};
