@@ -35,9 +35,15 @@ else()
 endif()
 set(RODHEAT_BROWSER_DRIVER "${rodheat_cache}/rodheat/playwright/node_modules/playwright-core" CACHE PATH
     "playwright-core's folder, where tests/web/install_driver puts it")
+set(rodheat_driver "playwright-core in ${RODHEAT_BROWSER_DRIVER} (tests/web/install_driver installs it, with npm)")
 if(NOT EXISTS "${RODHEAT_BROWSER_DRIVER}/package.json")
-  rodheat_missing("playwright-core in ${RODHEAT_BROWSER_DRIVER} (tests/web/install_driver installs it, with npm)"
-                  "" "")
+  if(rodheat_missing_what OR NOT rodheat_tests STREQUAL "ON")
+    rodheat_missing("${rodheat_driver}" "" "")
+  else() # no Debian package to name
+    unset(RODHEAT_TESTS CACHE)
+    message(FATAL_ERROR "rodheat: RODHEAT_TESTS needs ${rodheat_driver}, not found there. Install it and "
+                        "configure again, or configure with -DRODHEAT_TESTS=AUTO to build without the page's tests.")
+  endif()
 endif()
 
 if(rodheat_missing_what AND rodheat_tests STREQUAL "ON")
