@@ -33,20 +33,29 @@ if(NOT EXISTS "${rodheat_emscripten_toolchain}")
                       "cmake/Modules/Platform/Emscripten.cmake")
 endif()
 
-# The Node that em++ runs finds acorn as em++'s own scripts ask for it, from
-# Emscripten's tools/ folder; else Debian's folder of Node modules is named.
+# The Node that em++ runs (its configuration's NODE_JS, or else the first on
+# the PATH) finds acorn as em++'s own scripts ask for it, from Emscripten's
+# tools/ folder; else Debian's folder of Node modules is named.
 if(NOT DEFINED RODHEAT_NODE_PATH)
   set(rodheat_node_path "")
-  find_program(RODHEAT_NODE NAMES node nodejs)
-  if(RODHEAT_NODE)
-    execute_process(COMMAND ${RODHEAT_NODE} -e "require.resolve('acorn')"
+  set(rodheat_em_node "")
+  find_program(RODHEAT_EM_CONFIG em-config HINTS "${RODHEAT_EMSCRIPTEN_ROOT}")
+  if(RODHEAT_EM_CONFIG)
+    execute_process(COMMAND ${RODHEAT_EM_CONFIG} NODE_JS OUTPUT_VARIABLE rodheat_em_node ERROR_QUIET)
+    string(REGEX MATCH "[^][' \",\n]+" rodheat_em_node "${rodheat_em_node}") # it prints ['/usr/bin/node']
+  endif()
+  if(NOT EXISTS "${rodheat_em_node}")
+    find_program(rodheat_em_node NAMES node nodejs NO_CACHE)
+  endif()
+  if(rodheat_em_node)
+    execute_process(COMMAND ${rodheat_em_node} -e "require.resolve('acorn')"
                     WORKING_DIRECTORY "${RODHEAT_EMSCRIPTEN_ROOT}/tools"
                     RESULT_VARIABLE rodheat_no_acorn OUTPUT_QUIET ERROR_QUIET)
     if(rodheat_no_acorn)
       find_path(rodheat_node_modules acorn/package.json PATHS /usr/share/nodejs /usr/lib/nodejs
                 NO_DEFAULT_PATH NO_CACHE)
       if(NOT rodheat_node_modules)
-        message(FATAL_ERROR "rodheat: em++ needs the Node module acorn, which ${RODHEAT_NODE} does not find. "
+        message(FATAL_ERROR "rodheat: em++ needs the Node module acorn, which ${rodheat_em_node} does not find. "
                             "Install it (Debian and Ubuntu: sudo apt-get install node-acorn) or set NODE_PATH "
                             "to the folder that holds it.")
       endif()

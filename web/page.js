@@ -59,12 +59,12 @@ async function start() {
   document.documentElement.dataset.run = "done";
 }
 
-// The checker is fetched and compiled once the run is under way, so that it
-// does not hold the run up; one that could not be loaded says so when it is
-// asked to check.
+// The checker is fetched and compiled once the run and its pictures are
+// done, so that it does not hold them up; one that could not be loaded says
+// so when it is asked to check.
 const html = document.documentElement;
-const started = start().catch((error) => failed(error.message));
-started
+start()
+  .catch((error) => failed(error.message))
   .then(load)
   .then(
     () => (html.dataset.programs = "loaded"),

@@ -333,12 +333,10 @@ export function showRows(section, rows) {
     clearInterval(timer);
     timer = null;
     play.textContent = "Play";
-    play.setAttribute("aria-pressed", "false");
   }
   function start() {
     if (Number(slider.value) >= last) choose(0);
     play.textContent = "Pause";
-    play.setAttribute("aria-pressed", "true");
     timer = setInterval(() => {
       const next = Number(slider.value) + 1;
       choose(Math.min(next, last));

@@ -2,9 +2,9 @@
 // this page as a shell runs them: with arguments, in a folder of their own
 // (in memory), giving back what they printed, in order, and their exit
 // status. Each run is a new instance of the program, as each command is a
-// new process; the WebAssembly is fetched and compiled once.
-// Each program's module is imported when it is first run or loaded, so that
-// the checker does not hold up the run.
+// new process; the WebAssembly is fetched and compiled once. Each program's
+// module is imported when it is first run or loaded, so that the checker
+// does not hold up the run.
 const programs = {
   rodheat: () => import("./rodheat.js"),
   rodheat_verify: () => import("./rodheat_verify.js"),

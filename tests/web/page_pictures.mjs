@@ -89,14 +89,14 @@ test("play moves the steps on, pause holds them, and the run ends at the last st
 
   await page.focus("#play");
   await page.keyboard.press("Enter");
-  assert.equal(await page.getAttribute("#play", "aria-pressed"), "true");
+  assert.equal(await page.textContent("#play"), "Pause");
   await page.clock.runFor(1000);
   const moved = await shownStep(page);
   assert.ok(moved > 0 && moved < 100, `at step ${moved} after a second of play`);
   expectRow(await shownRow(page), rows, moved);
 
   await page.keyboard.press("Space");
-  assert.equal(await page.getAttribute("#play", "aria-pressed"), "false");
+  assert.equal(await page.textContent("#play"), "Play");
   await page.clock.runFor(5000);
   assert.equal(await shownStep(page), moved, "the steps went on while paused");
 
@@ -108,14 +108,13 @@ test("play moves the steps on, pause holds them, and the run ends at the last st
   const chosen = await shownStep(page);
   await page.clock.runFor(5000);
   assert.equal(await shownStep(page), chosen, "the steps went on after one was chosen");
-  assert.equal(await page.getAttribute("#play", "aria-pressed"), "false");
+  assert.equal(await page.textContent("#play"), "Play");
 
   await page.focus("#play");
   await page.keyboard.press("Enter");
   await page.clock.runFor(60_000);
   assert.equal(await shownStep(page), 100);
   expectRow(await shownRow(page), rows, 100);
-  assert.equal(await page.getAttribute("#play", "aria-pressed"), "false");
   assert.equal(await page.textContent("#play"), "Play");
 });
 
