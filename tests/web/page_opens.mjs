@@ -5,10 +5,10 @@
 // opened as a file, which cannot run it, it says so; and a run that fails
 // is shown as failed.
 import assert from "node:assert/strict";
-import test from "node:test";
-import { pathToFileURL } from "node:url";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
+import test from "node:test";
+import { pathToFileURL } from "node:url";
 
 import { browser, openPage, place, serve } from "./support.mjs";
 
