@@ -59,13 +59,10 @@ NUMBER_WORDS = {"six": 6, "seven": 7, "eight": 8, "nine": 9, "ten": 10, "eleven"
 class Report:
     def __init__(self):
         self.failures = []
-        self.passed = 0
         self.skipped = []
 
     def check(self, holds, where, what):
-        if holds:
-            self.passed += 1
-        else:
+        if not holds:
             self.failures.append(f"{where}: {what}")
         return holds
 
@@ -285,8 +282,9 @@ def read_manual(path):
 
 
 def read_plain(path, text, windows):
-    """A plain text (README.txt, a help text): paragraphs by blank lines; an
-    indented line is a command or a message line of its own."""
+    """A plain text (README.txt, a help text): paragraphs by blank lines; a
+    line indented by two spaces (not four, as an explanation is) is a
+    command or a message line of its own."""
     doc = Document(path, text, windows)
     paragraph, start = [], 0
 
@@ -299,7 +297,7 @@ def read_plain(path, text, windows):
     for n, line in enumerate(text.split("\n"), 1):
         if not line.strip():
             flush()
-        elif line.startswith("  ") and not paragraph:
+        elif line.startswith("  ") and not line.startswith("    ") and not paragraph:
             doc.spans.append(Span(doc, n, line.strip(), "code", windows))
         else:
             if not paragraph:
@@ -889,7 +887,7 @@ def check_versions(doc, facts, tree, report):
 # Statuses: what a number after "status" (or before "after a good run")
 # stands for, told by the words around it.
 STATUS_KINDS = [("usage", r"argument|option|command line|does not take"),
-                ("failure", r"cannot|could not|wrong|fail|not be|further"),
+                ("failure", r"cannot|could not|wrong|fail|not be|further|reason|why"),
                 ("success", r"\bright\b|written|good|succe|every row|approved rows|nothing on")]
 
 
