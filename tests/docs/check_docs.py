@@ -1455,7 +1455,7 @@ def check_manual_examples(doc, facts, tree, report):
         if words[0] == "gnuplot" and not facts.options.gnuplot:
             report.skip("the manual pages' drawing examples (no --gnuplot given)")
             continue
-        command = span.text.replace(tree.pages_prefix or "/nowhere/", str(ROOT / "tools") + "/")
+        command = span.text.replace(tree.pages_prefix or "/nowhere/", shlex.quote(str(ROOT / "tools") + "/"))
         here = facts.folder("example")
         for word in words[1:]:
             if word.endswith("Zapis.txt") and "/" in word:
