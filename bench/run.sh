@@ -34,7 +34,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   exit 1
 fi
 
+# What it is doing, as it goes: the whole takes some twenty seconds.
+say() { echo "bench: $*" >&2; }
+
 # The program alone, as the run command builds it, in a folder of its own.
+say "building the program alone in build-bench/"
 cmake -S "$root" -B "$root/build-bench" -DCMAKE_BUILD_TYPE=Release -DRODHEAT_TESTS=OFF \
   -DRODHEAT_TOOLS=OFF >/dev/null
 cmake --build "$root/build-bench" --target rodheat --parallel >/dev/null
@@ -48,6 +52,7 @@ cp "$root/build-bench/rodheat" "$rodheat"
 peer="$root/bench/numpy_peer.py"
 
 # Both must write the same file, or the comparison means nothing.
+say "checking that the NumPy run writes the same Zapis.txt"
 (cd "$work/c" && "$rodheat")
 (cd "$work/py" && "$python" "$peer")
 cmp "$work/c/Zapis.txt" "$work/py/Zapis.txt" >/dev/null ||
@@ -57,14 +62,17 @@ cmp "$work/c/Zapis.txt" "$work/py/Zapis.txt" >/dev/null ||
 # machine's load falls on both.
 cd "$work/c"
 for r in $(seq 1 "$rounds"); do
+  say "timing rodheat and NumPy side by side with hyperfine: round $r of $rounds"
   a="$rodheat" b="$python $peer"
   if [ $((r % 2)) -eq 0 ]; then a="$python $peer" b="$rodheat"; fi
   hyperfine -N --style none --warmup 3 --runs 15 --export-json "$work/round$r.json" "$a" "$b" \
     >/dev/null 2>"$work/hyperfine.log" || { cat "$work/hyperfine.log" >&2; exit 1; }
 done
 
+say "counting rodheat's instructions with callgrind"
 instructions=$(valgrind --tool=callgrind --callgrind-out-file="$work/callgrind.out" "$rodheat" 2>&1 |
   sed -n 's/.*Collected : *\([0-9]*\).*/\1/p')
+say "counting rodheat's system calls with strace"
 strace -f -c -U name,calls -o "$work/strace.txt" "$rodheat"
 
 "$python" - "$work" "$rodheat" "$instructions" "$max_instructions" "$max_lseek" "$max_opens" <<'PY'

@@ -1,0 +1,1723 @@
+#!/usr/bin/env python3
+"""What the documents promise, each promise held to what it is about: the
+approved files in tests/approved/ and the built programs, run in scratch
+folders. The documents are the README, the Windows download's README.txt,
+the pages in docs/, the manual pages in man/, the approved help texts,
+CMakeLists.txt's opening comment and the GitHub workflows. Facts are found
+in whatever text is there, by what they look like (a SHA-256 sum, "101
+rows", "F = 0.04", a command, a message line), and each is compared with
+the file, the program or the build's own sources, never with a number
+typed in here.
+
+  check_docs.py [OPTIONS] [CHECK ...]   run the checks named (all when none is):
+      readme            README.md
+      windows_readme    packaging/windows/README.txt and the README's "On Windows"
+      pages             docs/*.md
+      manual            man/*.1 and the approved help texts
+      workflows         .github/workflows/*.yml and CMakeLists.txt's opening comment
+    --rodheat PATH --verify PATH   the built programs (the checks that run them
+                                   are left out without them, and say so)
+    --gnuplot PATH --strace PATH   for the drawing commands and the count of opens
+  check_docs.py readers PYTHON   the NumPy and pandas recipes of the README and
+                                 the manual pages, run by PYTHON (which has both)
+  check_docs.py command run|test   the README's run command or test command
+  check_docs.py commands           every ```sh block of the README, in order,
+                                   each ended by a NUL byte
+  check_docs.py packages           the Debian packages of the README's install line
+  check_docs.py --help             this text
+
+Exit status: 0 when every promise holds; 1 when one does not (each is named,
+with its document and line, what it says and what is so); 2 for a command
+line it does not take.
+"""
+import fcntl
+import hashlib
+import json
+import math
+import os
+import re
+import resource
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+APPROVED = ROOT / "tests" / "approved"
+ENDS = {"lf": "\\n", "crlf": "\\r\\n"}
+SPEAKS = {"lf": "a file with \\n", "crlf": "the Windows program"}
+WINDOWS_WORDS = re.compile(r"Windows|\\r\\n|CRLF|CR LF|PowerShell|Get-FileHash|certutil|\.exe\b")
+NUMBER_WORDS = {"six": 6, "seven": 7, "eight": 8, "nine": 9, "ten": 10, "eleven": 11,
+                "twelve": 12, "nineteen": 19, "twenty": 20}
+
+
+# --- what is wrong, and where -------------------------------------------------
+
+class Report:
+    def __init__(self):
+        self.failures = []
+        self.skipped = []
+
+    def check(self, holds, where, what):
+        if not holds:
+            self.failures.append(f"{where}: {what}")
+        return holds
+
+    def fail(self, where, what):
+        return self.check(False, where, what)
+
+    def skip(self, what):
+        if what not in self.skipped:
+            self.skipped.append(what)
+
+
+def run(command, cwd=None, env=None, input=None, preexec=None):
+    result = subprocess.run(command, cwd=cwd, env=env, input=input, capture_output=True,
+                            preexec_fn=preexec)
+    return result.returncode, result.stdout.decode(errors="replace"), result.stderr.decode(errors="replace")
+
+
+def number(text):
+    text = text.strip()
+    if text.lower() in NUMBER_WORDS:
+        return NUMBER_WORDS[text.lower()]
+    return float(text.replace(",", "")) if "." in text else int(text.replace(",", ""))
+
+
+def normal(command):
+    return " ".join(command.split())
+
+
+# --- the documents, read -----------------------------------------------------
+
+class Span:
+    """A piece of a document: its text, the line it starts on, what it is
+    (prose, a table cell, a code block of some language, a message line)
+    and whether it speaks of the Windows program."""
+
+    def __init__(self, doc, line, text, kind, windows, section=""):
+        self.doc, self.line, self.text, self.kind, self.windows, self.section = \
+            doc, line, text, kind, windows, section
+
+    @property
+    def where(self):
+        return f"{self.doc.name}:{self.line}"
+
+    def at(self, fragment):
+        """Where FRAGMENT stands: the first line from the span's own on that
+        holds its first words."""
+        words = fragment.split()[:2]
+        lines = self.doc.text.split("\n")
+        for n in range(max(self.line - 1, 0), len(lines)):
+            if words and " ".join(words) in " ".join(lines[n].split()):
+                return f"{self.doc.name}:{n + 1}"
+        return self.where
+
+
+class Document:
+    def __init__(self, path, text=None, windows=False):
+        self.path = Path(path)
+        self.name = str(self.path.relative_to(ROOT)) if self.path.is_absolute() else str(path)
+        self.text = self.path.read_text() if text is None else text
+        self.windows = windows
+        self.spans = []      # prose sentences, table cells, inline code, code blocks
+        self.blocks = []     # (language, line, text)
+
+    def code_spans(self):
+        return [s for s in self.spans if s.kind == "code"]
+
+    def sentences(self):
+        return [s for s in self.spans if s.kind in ("prose", "cell")]
+
+
+SENTENCE_END = re.compile(r"(?<=[.!?])\s+(?=[A-Z(`\"])")
+
+
+def prose_spans(doc, line, paragraph, kind, windows, section):
+    """The sentences of a paragraph, and its inline code spans."""
+    spans = []
+    for piece in (SENTENCE_END.split(paragraph) if kind == "prose" else [paragraph]):
+        spans.append(Span(doc, line, piece, kind, windows or bool(WINDOWS_WORDS.search(piece)), section))
+        for code in re.findall(r"`([^`]+)`", piece):
+            spans.append(Span(doc, line, code, "code", spans[-1].windows, section))
+    return spans
+
+
+def read_markdown(path):
+    doc = Document(path)
+    lines = doc.text.split("\n")
+    section, paragraph, start, fence = "", [], 0, None
+
+    def flush():
+        nonlocal paragraph
+        if paragraph:
+            text = " ".join(paragraph)
+            in_windows = "Windows" in section
+            if text.startswith("|"):
+                for n, row in enumerate(paragraph):
+                    if re.match(r"^\|[-:| ]+\|$", row):
+                        continue
+                    for cell in row.strip("|").split(" | "):
+                        doc.spans += prose_spans(doc, start + n + 1, cell.strip(), "cell", in_windows, section)
+            else:
+                doc.spans += prose_spans(doc, start + 1, text, "prose", in_windows, section)
+        paragraph = []
+
+    for n, line in enumerate(lines):
+        if fence is not None:
+            if line.startswith("```"):
+                language, first, body = fence
+                doc.blocks.append((language, first, "\n".join(body) + "\n" if body else ""))
+                doc.spans.append(Span(doc, first, "\n".join(body), "block:" + language,
+                                      "Windows" in section, section))
+                fence = None
+            else:
+                fence[2].append(line)
+            continue
+        if line.startswith("```"):
+            flush()
+            fence = (line[3:].strip(), n + 2, [])
+        elif line.startswith("#"):
+            flush()
+            section = line.lstrip("#").strip()
+        elif not line.strip() or line.startswith("<!--"):
+            flush()
+        else:
+            if not paragraph:
+                start = n
+            if paragraph and (line.startswith("|") != paragraph[-1].startswith("|")
+                              or re.match(r"(- |\d+\. )", line)):
+                flush()
+                start = n
+            paragraph.append(line.strip())
+    flush()
+    return doc
+
+
+ROFF_ESCAPES = [(r"\-", "-"), (r"\(ha", "^"), (r"\(em", "-"), (r"\(en", "-"), (r"\e", "\\"),
+                (r"\&", ""), (r"\ ", " "), (r"\fB", ""), (r"\fI", ""), (r"\fR", ""), (r"\fP", "")]
+
+
+def roff_text(text):
+    for escape, plain in ROFF_ESCAPES:
+        text = text.replace(escape, plain)
+    return text
+
+
+def roff_words(arguments):
+    words = []
+    for word in re.findall(r'"[^"]*"|\S+', arguments):
+        words.append(word[1:-1] if word.startswith('"') else word)
+    return words
+
+
+def read_manual(path):
+    """A manual page as text: its requests made plain, each paragraph a span,
+    each line of a no-fill block (.nf, the examples) a command, and each
+    section's tagged paragraphs (.TP) as (tag, text) pairs."""
+    doc = Document(path)
+    doc.title = None
+    doc.sections = {}
+    doc.tagged = {}
+    section, paragraph, start, nofill, tag = "", [], 0, False, None
+    expect_tag = False
+
+    def flush():
+        nonlocal paragraph, tag
+        if paragraph:
+            text = " ".join(paragraph)
+            doc.sections.setdefault(section, []).append(text)
+            doc.spans += prose_spans(doc, start, text, "prose", False, section)
+            if tag is not None:
+                doc.tagged.setdefault(section, []).append((tag, text, start))
+        paragraph, tag = [], None
+
+    for n, raw in enumerate(doc.text.split("\n"), 1):
+        if raw.startswith(".") or raw.startswith("'"):
+            request, _, arguments = raw[1:].partition(" ")
+            words = [roff_text(w) for w in roff_words(arguments)]
+            if request == "TH":
+                doc.title = words
+                continue
+            if request == "SH":
+                flush()
+                section = " ".join(words)
+                continue
+            if request in ("PP", "P", "LP", "TP", "RS", "RE", "br"):
+                if request != "br" or not nofill:
+                    flush()
+                expect_tag = request == "TP"
+                continue
+            if request == "nf":
+                flush()
+                nofill = True
+                continue
+            if request == "fi":
+                nofill = False
+                continue
+            if request in ("B", "I"):
+                text = " ".join(words)
+            elif request in ("BR", "RB", "IR", "RI", "BI", "IB"):
+                text = "".join(words)
+            else:
+                continue
+        else:
+            text = roff_text(raw)
+        if nofill:
+            doc.spans.append(Span(doc, n, text, "command", False, section))
+            doc.sections.setdefault(section, []).append(text)
+            continue
+        if expect_tag:
+            tag, expect_tag = text, False
+            start = n
+            continue
+        if not paragraph:
+            start = n
+        paragraph.append(text)
+    flush()
+    return doc
+
+
+def read_plain(path, text, windows):
+    """A plain text (README.txt, a help text): paragraphs by blank lines; a
+    line indented by two spaces (not four, as an explanation is) is a
+    command or a message line of its own."""
+    doc = Document(path, text, windows)
+    paragraph, start = [], 0
+
+    def flush():
+        nonlocal paragraph
+        if paragraph:
+            doc.spans += prose_spans(doc, start, " ".join(paragraph), "prose", windows, "")
+        paragraph = []
+
+    for n, line in enumerate(text.split("\n"), 1):
+        if not line.strip():
+            flush()
+        elif line.startswith("  ") and not line.startswith("    ") and not paragraph:
+            doc.spans.append(Span(doc, n, line.strip(), "code", windows))
+        else:
+            if not paragraph:
+                start = n
+            paragraph.append(line.strip())
+    flush()
+    return doc
+
+
+# --- the tree's own sources: presets, targets, labels, packages ---------------
+
+class Tree:
+    def __init__(self):
+        presets = json.loads((ROOT / "CMakePresets.json").read_text())
+        self.presets = {kind: {p["name"]: p for p in presets.get(kind + "Presets", []) if not p.get("hidden")}
+                        for kind in ("configure", "build", "test", "package", "workflow")}
+        self.presets_version = presets["version"]
+        need = presets.get("cmakeMinimumRequired", {})
+        self.presets_cmake = (need.get("major"), need.get("minor"))
+        configure = {p["name"]: p for p in presets.get("configurePresets", [])}
+        self.binary_dirs = {}
+        for name, preset in configure.items():
+            folder = preset.get("binaryDir")
+            if folder:
+                self.binary_dirs[name] = folder.replace("${sourceDir}/", "")
+        cmake = {p: p.read_text() for p in [ROOT / "CMakeLists.txt", *sorted((ROOT / "cmake").glob("*.cmake")),
+                                             *sorted((ROOT / "tests").rglob("CMakeLists.txt"))]}
+        self.cmake = cmake
+        top = cmake[ROOT / "CMakeLists.txt"]
+        found = re.search(r"cmake_minimum_required\(VERSION (\d+)\.(\d+)", top)
+        self.cmake_minimum = (int(found.group(1)), int(found.group(2)))
+        found = re.search(r"set\(CMAKE_CXX_STANDARD (\d+)\)", top)
+        self.cxx_standard = found.group(1)
+        found = re.search(r"project\(\w+ VERSION ([\d.]+)", top)
+        self.project_version = found.group(1)
+        self.opening_comment = "\n".join(re.match(r"((?:#.*\n)*)", top).group(1).splitlines())
+        # The install's rewriting of the pages' folder for the drawing scripts.
+        found = re.search(r'string\(REPLACE \\"(/[^"\\]+/)\\"', top)
+        self.pages_prefix = found.group(1) if found else None
+        self.targets = {"all", "install", "package", "package_source", "test", "clean", "help"}
+        functions = {}
+        for text in cmake.values():
+            self.targets.update(re.findall(r"add_(?:executable|custom_target|library)\((\w+)", text))
+            for name, first in re.findall(r"function\((\w+) (\w+)", text):
+                functions[name] = first
+        for text in cmake.values():
+            for name, first in functions.items():
+                if re.search(r"add_custom_target\(\$\{" + first + r"\}", text):
+                    self.targets.update(re.findall(r"\n\s*" + name + r"\((\w+)", text))
+        self.settings = set()
+        for text in cmake.values():
+            self.settings.update(re.findall(r"option\((RODHEAT_\w+)", text))
+            self.settings.update(re.findall(r"set\((RODHEAT_\w+) [^\n]*CACHE", text))
+        self.labels = set()
+        for text in cmake.values():
+            for labels in re.findall(r"\bLABELS\s+\"?([\w;]+)", text):
+                self.labels.update(labels.split(";"))
+        # What the tests' configure names as missing, group by group: each
+        # rodheat_nothing_missing_yet() call starts a group.
+        tests = cmake[ROOT / "tests" / "CMakeLists.txt"]
+        body = tests.split("\nrodheat_nothing_missing_yet()\n", 1)[-1]
+        self.missing_groups = []
+        for group in re.split(r"\n\s*rodheat_nothing_missing_yet\(\)\n", body):
+            packages = []
+            for call in re.findall(r"rodheat_missing\(((?:\"[^\"]*\"|[^\s)]+)\s+(?:\"[^\"]*\"|[^\s)]+)\s+(?:\"[^\"]*\"|[^\s)]+))\)", group):
+                parts = re.findall(r'"[^"]*"|[^\s"]+', call)
+                packages += parts[1].strip('"').split()
+            self.missing_groups.append(packages)
+        changelog = (ROOT / "packaging" / "debian" / "changelog").read_text()
+        self.debian_version = re.match(r"\S+ \(([^)]+)\)", changelog).group(1)
+        self.install_list = [line.split(None, 1)[1] for line in (APPROVED / "install.txt").read_text().splitlines()]
+        self.zip_list = (APPROVED / "rodheat-windows-zip.txt").read_text().split()
+        messages = (APPROVED / "rodheat-windows-messages.txt").read_text().splitlines()
+        self.windows_prompt = next(m for m in messages if not m.startswith("rodheat"))
+        self.windows_lines = [m for m in messages if m.startswith("rodheat")]
+        self.windows_help = (APPROVED / "rodheat-help-windows.txt").read_text()
+
+    def source_names(self):
+        text = ""
+        for folder in ("src", "tools"):
+            for path in sorted((ROOT / folder).iterdir()):
+                if path.suffix in (".h", ".cpp", ".in"):
+                    text += path.read_text()
+        return text
+
+
+# --- what the approved file and the programs say ------------------------------
+
+class Facts:
+    def __init__(self, options, report):
+        self.options, self.report = options, report
+        self.lf = (APPROVED / "Zapis.txt").read_bytes()
+        self.crlf = self.lf.replace(b"\n", b"\r\n")
+        text = self.lf.decode()
+        self.lines = text.split("\n")[:-1]
+        self.rows = [line.split() for line in self.lines]
+        self.R, self.V = len(self.rows), len(self.rows[0])
+        self.sums = {"lf": hashlib.sha256(self.lf).hexdigest(), "crlf": hashlib.sha256(self.crlf).hexdigest()}
+        self.size = {"lf": len(self.lf), "crlf": len(self.crlf)}
+        self.spaces = sorted({len(s) for s in re.findall(r"(?<=[^ \n])( +)", text)})
+        self.digits = max(len(v.replace(".", "").lstrip("0")) for row in self.rows for v in row)
+        self.values = {v for row in self.rows for v in row}
+        self.T1, self.T2 = float(self.rows[0][0]), float(self.rows[0][-1])
+        self.T1_count = self.rows[0].count(self.rows[0][0])
+        # One step of the scheme from row 0 to row 1 at its last interior
+        # node gives the step factor: u' = u + F (u[i-1] - 2 u[i] + u[i+1]).
+        i = self.V - 2
+        r0, r1 = [float(v) for v in self.rows[0]], [float(v) for v in self.rows[1]]
+        self.F = (r1[i] - r0[i]) / (r0[i - 1] - 2 * r0[i] + r0[i + 1])
+        # How readers split a row: at every single space (R's sep = " ",
+        # Excel's From Text/CSV), and so but with the empty fields at the
+        # end of the line dropped (LibreOffice without merging); awk's
+        # default splitting of a row with "\r\n", where the CR is a field.
+        self.single_space_fields = len(self.lines[0].split(" "))
+        self.fields_to_last = len(self.lines[0].rstrip(" ").split(" "))
+        self.crlf_fields = len([f for f in re.split(r"[ \t]+", self.lines[0] + "\r") if f])
+        self.scratch = Path(tempfile.mkdtemp(prefix="rodheat-docs-"))
+        self._program = {}
+
+    def folder(self, name, line_end="lf"):
+        """A new scratch folder holding the approved file with the line end asked."""
+        path = self.scratch / name
+        n = 1
+        while path.exists():
+            n += 1
+            path = self.scratch / f"{name}{n}"
+        path.mkdir()
+        (path / "Zapis.txt").write_bytes(self.lf if line_end == "lf" else self.crlf)
+        return path
+
+    def kind_of_sum(self, text):
+        return next((k for k, s in self.sums.items() if s == text.lower()), None)
+
+    # The programs, run once each way and remembered.
+    def have(self, program):
+        path = getattr(self.options, program)
+        if not path:
+            self.report.skip(f"the checks that run {program} (no --{program} given)")
+        return bool(path)
+
+    def program(self, key):
+        if key not in self._program:
+            self._program[key] = getattr(self, "_" + key)()
+        return self._program[key]
+
+    def _version(self):
+        status, out, _ = run([self.options.rodheat, "--version"])
+        return out.split()[-1] if status == 0 and out.split() else None
+
+    def _verify_version(self):
+        status, out, _ = run([self.options.verify, "--version"])
+        return out.split()[-1] if status == 0 and out.split() else None
+
+    def _help(self):
+        return run([self.options.rodheat, "--help"])[1]
+
+    def _verify_help(self):
+        return run([self.options.verify, "--help"])[1]
+
+    def _statuses(self):
+        """rodheat's exit status for a good run, a failure and a refused argument."""
+        good = run([self.options.rodheat], cwd=self.folder("good"))[0]
+        failing = self.folder("folder")
+        (failing / "Zapis.txt").unlink()
+        (failing / "Zapis.txt").mkdir()
+        failure = run([self.options.rodheat], cwd=failing)[0]
+        usage = run([self.options.rodheat, "--no-such-option"], cwd=self.folder("usage"))[0]
+        return {"success": good, "failure": failure, "usage": usage}
+
+    def _verify_statuses(self):
+        right = run([self.options.verify, "Zapis.txt"], cwd=self.folder("right"))[0]
+        wrong = self.folder("wrong")
+        (wrong / "Zapis.txt").write_bytes(self.lf[: len(self.lf) // 2])
+        failure = run([self.options.verify, "Zapis.txt"], cwd=wrong)[0]
+        usage = run([self.options.verify, "a", "b"], cwd=self.folder("two"))[0]
+        return {"success": right, "failure": failure, "usage": usage}
+
+    def _table(self):
+        status, out, err = run([self.options.verify, "Zapis.txt"], cwd=self.folder("table"))
+        return out if status == 0 else None
+
+    def _grid_step(self):
+        """H, the distance between nodes: the x of node 1 in rodheat_verify's table."""
+        table = self.program("table") or ""
+        found = re.search(r"^\| 1 \| ([\d.]+) \|", table, re.M)
+        return float(found.group(1)) if found else None
+
+    def _opens(self):
+        """How often a run opens Zapis.txt, as strace counts it."""
+        if not self.options.strace:
+            return None
+        folder = self.folder("opens")
+        run([self.options.strace, "-f", "-qq", "-e", "trace=open,openat", "-o", str(folder / "calls"),
+             self.options.rodheat], cwd=folder)
+        return sum('"Zapis.txt"' in line for line in (folder / "calls").read_text().splitlines())
+
+    def _linux_lines(self):
+        """What rodheat says on standard error for each failure this machine
+        can make for real: a folder at Zapis.txt, a link to /dev/full, a
+        file-size limit, a folder it may not write, and a run that finds
+        another run's lock; FOLDER stands for the scratch folder's path."""
+        lines = []
+
+        def said(folder, preexec=None, command=None):
+            status, out, err = run(command or [self.options.rodheat], cwd=folder, preexec=preexec)
+            lines.extend(err.replace(str(folder), "FOLDER").splitlines())
+
+        folder = self.folder("folder_at")
+        (folder / "Zapis.txt").unlink()
+        (folder / "Zapis.txt").mkdir()
+        said(folder)
+        folder = self.folder("full")
+        (folder / "Zapis.txt").unlink()
+        (folder / "Zapis.txt").symlink_to("/dev/full")
+        said(folder)
+        folder = self.folder("limit")
+        said(folder, lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (300, 300)))
+        folder = self.folder("unwritable")
+        (folder / "Zapis.txt").unlink()
+        if os.geteuid() == 0:
+            def nobody():
+                os.setgid(65534)
+                os.setgroups([])
+                os.setuid(65534)
+            os.chmod(folder, 0o755)
+            os.chmod(self.scratch, 0o755)
+            said(folder, nobody)
+        else:
+            os.chmod(folder, 0o555)
+            said(folder)
+            os.chmod(folder, 0o755)
+        lines += self._waiting_lines()
+        return lines
+
+    def _waiting_lines(self):
+        """A run started while the checker holds the file's lock: its
+        standard error once it is asleep waiting for the lock (as
+        /proc/locks shows a blocked request of its own) and the lock is let
+        go."""
+        folder = self.folder("waiting")
+        with open(folder / "Zapis.txt", "r+b") as held:
+            fcntl.flock(held, fcntl.LOCK_EX)
+            child = subprocess.Popen([self.options.rodheat], cwd=folder, stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE)
+            deadline = time.monotonic() + 60
+            while child.poll() is None and time.monotonic() < deadline:
+                blocked = [line.split() for line in Path("/proc/locks").read_text().splitlines() if "->" in line]
+                if any(str(child.pid) in fields for fields in blocked):
+                    break
+                time.sleep(0.001)
+            fcntl.flock(held, fcntl.LOCK_UN)
+        out, err = child.communicate(timeout=60)
+        return err.decode(errors="replace").replace(str(folder), "FOLDER").splitlines()
+
+
+# --- the checks shared by every document --------------------------------------
+
+COUNT_UNITS = r"(rows?|columns?|fields?|node values|nodes|numbers|values|time steps|steps|layers|spaces|bytes|KB|significant digits|digits)"
+COUNT = re.compile(r"(?<![\w.,-])(over |more than )?(\d[\d,]*|" + "|".join(NUMBER_WORDS) + r")(?:st|nd|rd|th)? "
+                   + COUNT_UNITS + r"\b", re.I)
+
+
+def count_rules(facts):
+    """For each unit, the cases a number of it can be, tried in order: the
+    first whose words the sentence holds gives the number it must be."""
+    kb = math.ceil(facts.size["crlf"] / 1024)
+    return {
+        "row": [(r"header", facts.R - 1), (None, facts.R)],
+        "layer": [(None, facts.R)],
+        "column": [(r"read_fwf", None),
+                   (r'sep = " "|single space|extra space|From Text/CSV', facts.single_space_fields),
+                   (r"[Mm]erg", facts.fields_to_last),
+                   (r"21st|Windows|\\r", facts.V + 1),
+                   (None, facts.V)],
+        "field": [(r"\\r|CR\b|Windows", facts.crlf_fields), (None, facts.V)],
+        "node": [(None, facts.V)],
+        "number": [(None, (facts.V, facts.R * facts.V))],
+        "value": [(None, facts.V)],
+        "step": [(None, facts.R - 1)],
+        "space": [(None, facts.spaces[0] if len(facts.spaces) == 1 else None)],
+        "byte": [("windows", facts.size["crlf"]), (None, facts.size["lf"])],
+        "kb": [(None, kb)],
+        "digit": [(None, facts.digits)],
+    }
+
+
+def unit_of(word):
+    word = word.lower()
+    for unit in ("row", "layer", "column", "field", "node value", "node", "number", "value", "step",
+                 "space", "byte", "kb", "digit"):
+        if unit in word:
+            return "value" if unit == "node value" else unit
+    return None
+
+
+def without_messages(text):
+    return re.sub(r"`?rodheat(?:_verify)?: [^`]*`?", "", text)
+
+
+def check_counts(doc, facts, report):
+    """Every count of the file's rows, values, columns, bytes, spaces or
+    digits a text gives is the approved file's (or, in a reader's trap,
+    what that reader makes of it)."""
+    rules = count_rules(facts)
+    for span in doc.sentences():
+        text = without_messages(span.text)
+        for found in COUNT.finditer(text):
+            over, figure, unit = found.group(1), number(found.group(2)), unit_of(found.group(3))
+            if found.group(0)[len(over or ""):].split()[0].endswith(("st", "nd", "rd", "th")) and unit != "column":
+                continue
+            for words, value in rules[unit]:
+                if words is None or (words == "windows" and (span.windows or doc.windows)) or \
+                        (words != "windows" and re.search(words, span.text)):
+                    break
+            if value is None:
+                continue  # a reader's count that only that reader gives (docs_readers)
+            values = value if isinstance(value, tuple) else (value,)
+            if over:
+                holds = any(figure < v <= figure * 1.2 for v in values)
+            else:
+                holds = figure in values
+            report.check(holds, span.at(found.group(0)), f"says {found.group(0).strip()!r}; the approved file gives "
+                         + " or ".join(f"{'more than ' if over else ''}{v:,}" if not over else f"{v:,}" for v in values)
+                         + f" ({found.group(3)})")
+
+
+def check_file_values(doc, facts, report, skip=None):
+    """A number between the ends' temperatures with a decimal point is one
+    the file holds, written as the file writes it."""
+    for span in doc.sentences():
+        if skip and skip(span):
+            continue
+        for found in re.finditer(r"(?<![\d.])(\d{3,4}\.\d+)(?![\d.])", without_messages(span.text)):
+            value = float(found.group(1))
+            if facts.T1 <= value <= facts.T2:
+                report.check(found.group(1) in facts.values, span.at(found.group(1)),
+                             f"gives {found.group(1)}, which no row of the approved file holds")
+
+
+SYMBOL = re.compile(r"(?<![\w\\])(N|L|H|F|T1|T2)\s*=(?:[^=,;\n]*?=)*?\s*(\d+(?:\.\d+)?)(?![\d.\w])")
+
+
+def check_rod(doc, facts, report):
+    """The rod's figures as a text gives them: F, N, H, L, T1 and T2 set
+    with '=', the grid's count and spacing, the ends' temperatures and the
+    x of the last node, against the approved file (and H against the x of
+    rodheat_verify's table)."""
+    H = facts.program("grid_step") if facts.options.verify else None
+    known = {"N": facts.V, "F": facts.F, "T1": facts.T1, "T2": facts.T2}
+    if H:
+        known.update(H=H, L=facts.V * H)
+    for span in doc.sentences() + [s for s in doc.spans if s.kind.startswith("block:") and "math" in s.kind]:
+        text = span.text.replace("\\cdot", "*")
+        for found in SYMBOL.finditer(text):
+            symbol, value = found.group(1), float(found.group(2))
+            if symbol in known:
+                report.check(math.isclose(value, known[symbol], rel_tol=1e-9), span.where,
+                             f"gives {symbol} = {found.group(2)}; the rod's {symbol} is {known[symbol]:g}")
+        for found in re.finditer(r"(?:starts?|points?|nodes) at (\d+)", text):
+            report.check(float(found.group(1)) == facts.T1, span.where,
+                         f"says the rod starts at {found.group(1)}; row 0 of the approved file is {facts.T1:g}")
+        for found in re.finditer(r"(?:put|held|kept) at (\d+)(?! and)", text):
+            report.check(float(found.group(1)) == facts.T2, span.where,
+                         f"says the hot end is at {found.group(1)}; the approved file's right end is {facts.T2:g}")
+        for found in re.finditer(r"(\w+) times (\d+) and once (\d+)", text):
+            count = number(found.group(1)) if found.group(1).lower() in NUMBER_WORDS else None
+            report.check(count == facts.T1_count and float(found.group(2)) == facts.T1
+                         and float(found.group(3)) == facts.T2, span.where,
+                         f"says row 0 is {found.group(0)!r}; it is {facts.T1_count} times {facts.T1:g} "
+                         f"and once {facts.T2:g}")
+        if H:
+            for found in re.finditer(r"(\d+) apart", text):
+                report.check(float(found.group(1)) == H, span.where,
+                             f"says the nodes are {found.group(1)} apart; rodheat_verify's x gives {H:g}")
+            for found in re.finditer(r"[Ll]ength (?:L = )?(\d+)", text):
+                report.check(float(found.group(1)) == facts.V * H, span.where,
+                             f"says the rod's length is {found.group(1)}; {facts.V} nodes {H:g} apart "
+                             f"make {facts.V * H:g}")
+            for found in re.finditer(r"node (\d+) at x = (\d+)", text):
+                report.check(float(found.group(2)) == int(found.group(1)) * H, span.where,
+                             f"puts node {found.group(1)} at x = {found.group(2)}; it is at "
+                             f"{int(found.group(1)) * H:g}")
+            for found in re.finditer(r"<= x <= (\d+)|π ?/ ?(\d+)\)", text):
+                far = float(found.group(1) or found.group(2))
+                report.check(far == (facts.V - 1) * H, span.where,
+                             f"gives {far:g} as the rod's far end; the last node is at {(facts.V - 1) * H:g}")
+
+
+def check_rod_table(doc, facts, report):
+    """A table of the rod's quantities (| `F` | 0.04 | ...) gives each as
+    the rod has it."""
+    H = facts.program("grid_step") if facts.options.verify else None
+    known = {"N": facts.V, "F": facts.F, "T1": facts.T1, "T2": facts.T2}
+    if H:
+        known.update(H=H, L=facts.V * H)
+    for n, line in enumerate(doc.text.split("\n"), 1):
+        found = re.match(r"\| `(\w+)` \| (\d+(?:\.\d+)?) \|", line)
+        if found and found.group(1) in known:
+            report.check(math.isclose(float(found.group(2)), known[found.group(1)], rel_tol=1e-9),
+                         f"{doc.name}:{n}", f"gives {found.group(1)} as {found.group(2)}; the rod's is "
+                         f"{known[found.group(1)]:g}")
+
+
+def decay_formulas(text):
+    """Each '1 - 4 F sin^2(...)' a text gives, to its closing parenthesis."""
+    text = text.replace("−", "-")
+    for found in re.finditer(r"1\s*-\s*4\s*F\s*sin(?:\^2|²)\s*\(", text):
+        depth, end = 1, found.end()
+        while end < len(text) and depth:
+            depth += {"(": 1, ")": -1}.get(text[end], 0)
+            end += 1
+        if depth == 0:
+            yield text[found.start():end]
+
+
+def formula_value(formula, F, N, m):
+    """A formula as the documents write it (implicit products, π or pi,
+    sin² or sin^2), worked out for F, N and m."""
+    tokens = re.findall(r"\d+(?:\.\d+)?|sin|pi|π|[A-Za-z]|\^2|²|[-+*/()]", formula)
+    out, previous = [], None
+    i = 0
+    while i < len(tokens):
+        t = tokens[i]
+        operand = t not in ("+", "-", "*", "/", "(", ")", "^2", "²", "sin")
+        if previous in ("operand", ")") and (operand or t in ("(", "sin")):
+            out.append("*")
+        if t == "sin":
+            square = i + 1 < len(tokens) and tokens[i + 1] in ("^2", "²")
+            out.append("_sin2" if square else "_sin")
+            i += 2 if square else 1
+            previous = "sin"
+            continue
+        if t in ("^2", "²"):
+            out.append("**2")
+            previous = ")"
+        else:
+            out.append({"π": "pi"}.get(t, t))
+            previous = "operand" if operand else t
+        i += 1
+    names = {"F": F, "N": N, "m": m, "pi": math.pi, "_sin": math.sin, "_sin2": lambda x: math.sin(x) ** 2}
+    return eval("".join(out), {"__builtins__": {}}, names)
+
+
+def check_decay(doc, facts, report):
+    """The factor by which a text says one step shrinks mode m is what one
+    step of the scheme does to sin(m pi i / (N - 1)) on the rod's nodes,
+    worked out here for every mode."""
+    N, F = facts.V, facts.F
+    for span in doc.spans:
+        for formula in decay_formulas(span.text):
+            wrong = []
+            for m in range(1, N - 1):
+                mode = [math.sin(m * math.pi * i / (N - 1)) for i in range(N)]
+                i = max(range(1, N - 1), key=lambda j: abs(mode[j]))
+                stepped = mode[i] + F * (mode[i - 1] - 2 * mode[i] + mode[i + 1])
+                try:
+                    said = formula_value(formula, F, N, m)
+                except Exception as e:
+                    report.fail(span.where, f"the decay {formula!r} cannot be worked out: {e}")
+                    break
+                if not math.isclose(said, stepped / mode[i], rel_tol=1e-9, abs_tol=1e-12):
+                    wrong.append(f"mode {m}: {said:.9f}, one step gives {stepped / mode[i]:.9f}")
+            report.check(not wrong, span.where, f"the decay {formula!r} is not the scheme's: " + "; ".join(wrong[:2]))
+
+
+def check_sums(doc, facts, report, windows_job=None):
+    """Every SHA-256 sum a text gives is a good file's, the one with "\\r\\n"
+    where it speaks of the Windows program and the one with "\\n" elsewhere."""
+    for span in doc.spans:
+        for found in re.finditer(r"(?<![0-9a-fA-F])[0-9a-fA-F]{64}(?![0-9a-fA-F])", span.text):
+            kind = facts.kind_of_sum(found.group(0))
+            want = "crlf" if (span.windows or doc.windows) else "lf"
+            if kind is None:
+                report.fail(span.where, f"gives the sum {found.group(0)}, which is neither good file's "
+                            f"({facts.sums['lf']} with \\n, {facts.sums['crlf']} with \\r\\n)")
+            else:
+                report.check(kind == want, span.where,
+                             f"gives the sum of the file with {ENDS[kind]} "
+                             f"where it speaks of {SPEAKS[want]}: "
+                             f"{facts.sums[want]}")
+
+
+def check_sum_commands(doc, facts, report):
+    """The sum checks a text gives, run: `echo SUM  Zapis.txt | sha256sum -c`
+    passes for the good file of its line end and fails for the other; a
+    PowerShell or certutil check names Zapis.txt and SHA-256."""
+    for span in doc.spans:
+        if span.kind not in ("code", "block:sh", "command"):
+            continue
+        for line in span.text.splitlines():
+            found = re.search(r"echo (\w{64})  (\S+) \| (sha256sum|shasum -a 256) -c", line)
+            if found and shutil.which("sha256sum"):
+                kind = facts.kind_of_sum(found.group(1)) or "lf"
+                other = "crlf" if kind == "lf" else "lf"
+                command = found.group(0).replace("shasum -a 256", "sha256sum")
+                passes = run(["bash", "-c", command], cwd=facts.folder("sum", kind))[0] == 0
+                fails = run(["bash", "-c", command], cwd=facts.folder("sum", other))[0] != 0
+                report.check(passes and fails, span.where,
+                             f"`{found.group(0)}` does not tell the good file from another")
+            found = re.search(r"Get-FileHash (\S+?)\)", line)
+            if found:
+                report.check(found.group(1) == "Zapis.txt", span.where,
+                             f"Get-FileHash checks {found.group(1)}, not Zapis.txt")
+            found = re.search(r"certutil (.*)", line)
+            if found:
+                report.check(found.group(1).split() == ["-hashfile", "Zapis.txt", "SHA256"], span.where,
+                             f"`certutil {found.group(1)}` is not `certutil -hashfile Zapis.txt SHA256`")
+
+
+def check_presets_and_targets(doc, tree, report):
+    """Every preset a command names is one of CMakePresets.json of the kind
+    the command takes; every --target one the build defines; every
+    -DRODHEAT_ setting one it has; every label of -L or -LE one a test has."""
+    kinds = [(r"cmake --workflow --preset[ =](\S+)", "workflow"), (r"cmake --build --preset[ =](\S+)", "build"),
+             (r"ctest --preset[ =](\S+)", "test"), (r"cpack --preset[ =](\S+)", "package"),
+             (r"cmake --preset[ =](\S+)", "configure")]
+    for span in doc.spans:
+        if span.kind not in ("code", "block:sh", "block:console", "command", "run"):
+            continue
+        text = span.text
+        for pattern, kind in kinds:
+            for found in re.finditer(pattern, text):
+                name = re.match(r"[\w.-]*", found.group(1)).group(0)
+                if name.isupper():
+                    continue  # a name to put in, as NAME
+                report.check(name in tree.presets[kind], span.where,
+                             f"names the {kind} preset {name!r}, which CMakePresets.json does not have "
+                             f"(it has {', '.join(sorted(tree.presets[kind]))})")
+        for found in re.finditer(r"--target((?: [\w.-]+)+)", text):
+            for target in found.group(1).split():
+                report.check(target in tree.targets, span.where,
+                             f"builds the target {target!r}, which the build does not define")
+        for found in re.finditer(r"-D(RODHEAT_\w+)", text):
+            report.check(found.group(1) in tree.settings, span.where,
+                         f"sets {found.group(1)}, which is no setting of the build")
+        for found in re.finditer(r"(?<!\S)-L(?:E)? (\S+)", text):
+            report.check(found.group(1) in tree.labels, span.where,
+                         f"chooses the label {found.group(1)!r}, which no test has ({', '.join(sorted(tree.labels))})")
+
+
+def check_links(doc, report):
+    for span in doc.sentences():
+        for found in re.finditer(r"\]\(([^)#\s]+)(?:#[^)]*)?\)", span.text):
+            target = found.group(1)
+            if "://" in target or target.startswith("mailto:"):
+                continue
+            report.check((doc.path.parent / target).exists(), span.where, f"links {target}, which is not in the tree")
+
+
+def check_cmake_versions(doc, tree, report):
+    """CMake's version and the C++ standard as the build asks for them."""
+    run_needs = "%d.%d" % tree.cmake_minimum
+    presets_need = "%d.%d" % tree.presets_cmake
+    below_presets = "%d.%d" % (tree.presets_cmake[0], tree.presets_cmake[1] - 1)
+    for span in doc.sentences():
+        for found in re.finditer(r"CMake (\d+\.\d+)", span.text):
+            report.check(found.group(1) in (run_needs, presets_need, below_presets), span.where,
+                         f"speaks of CMake {found.group(1)}; the build needs {run_needs}, its presets {presets_need}")
+        for found in re.finditer(r"C\+\+(\d\d)\b", span.text):
+            report.check(found.group(1) == tree.cxx_standard, span.where,
+                         f"speaks of C++{found.group(1)}; the build asks for C++{tree.cxx_standard}")
+        for found in re.finditer(r"presets file is of version (\d+)", span.text):
+            report.check(int(found.group(1)) == tree.presets_version, span.where,
+                         f"says the presets file is of version {found.group(1)}; it is {tree.presets_version}")
+
+
+def check_versions(doc, facts, tree, report):
+    """The project's version wherever a text names it: in the downloads'
+    names, and "rodheat 1.0" or "Version 1.0"; the Debian revision as the
+    package's changelog has it."""
+    version = facts.program("version") if facts.have("rodheat") else tree.project_version
+    report.check(version == tree.project_version, doc.name,
+                 f"rodheat --version says {version}; CMakeLists.txt's project() says {tree.project_version}")
+    for span in doc.spans:
+        for found in re.finditer(r"rodheat[-_](\d+(?:\.\d+)+)(-\d+)?[-_.]", span.text):
+            report.check(found.group(1) == tree.project_version, span.where,
+                         f"names {found.group(0)}..., of version {found.group(1)}; the project is {tree.project_version}")
+            if found.group(2):
+                report.check(found.group(1) + found.group(2) == tree.debian_version, span.where,
+                             f"names the Debian package {found.group(1)}{found.group(2)}; its changelog is at "
+                             f"{tree.debian_version}")
+        for found in re.finditer(r"\brodheat(?:_verify)? (?:version )?(\d+(?:\.\d+)+)\b", span.text):
+            report.check(found.group(1) == version, span.where,
+                         f"gives the version {found.group(1)}; rodheat --version says {version}")
+
+
+# Statuses: what a number after "status" (or before "after a good run")
+# stands for, told by the words around it.
+STATUS_KINDS = [("usage", r"argument|option|command line|does not take"),
+                ("failure", r"cannot|could not|wrong|fail|not be|further|reason|why"),
+                ("success", r"\bright\b|written|good|succe|every row|approved rows|nothing on")]
+
+
+def status_kind(text):
+    for kind, words in STATUS_KINDS:
+        if re.search(words, text):
+            return kind
+    return None
+
+
+def check_statuses(doc, statuses, report, verify_statuses=None):
+    """Every exit status a text gives is the program's own for that case
+    (rodheat_verify's where the sentence speaks of it)."""
+    rodheat_statuses = statuses
+    for span in doc.sentences():
+        text = span.text
+        statuses = verify_statuses if verify_statuses and "rodheat_verify" in text else rodheat_statuses
+        if not re.search(r"status|errorlevel|LASTEXITCODE|exit code", text):
+            continue
+        for found in re.finditer(r"(?:status(?:es)? (?:is )?)(\d)\b|\b(\d) (?=(?:after|when|for)\b)", text):
+            figure = int(found.group(1) or found.group(2))
+            after = re.split(r";|\.(?:\s|$)| and \d", text[found.end():], maxsplit=1)[0]
+            kind = status_kind(after) or status_kind(text[:found.start()].rsplit(";", 1)[-1])
+            if kind is None:
+                report.fail(span.where, f"gives the status {figure} without saying what for: {text!r}")
+                continue
+            report.check(statuses[kind] == figure, span.at(found.group(0)),
+                         f"gives {figure} as the status for {kind}; the program's is {statuses[kind]}")
+
+
+WINDOWS_FOLDER = r"([A-Za-z]:\\[^;]*?)"
+LINUX_FOLDER = r"((?:/|~)[^;:]*?)"
+
+
+def message_pattern(line, folder, placeholder="FOLDER"):
+    """A message line with FOLDER standing for any folder's full path (a
+    Windows one, C:\\..., or a Linux one), as a pattern that a line a
+    document gives is matched against."""
+    parts = [re.escape(p) for p in line.split(placeholder)]
+    return re.compile("^" + folder.join(parts) + "$")
+
+
+def quoted_messages(doc, program_prefix):
+    """The message lines a document quotes: lines of code blocks, inline code
+    and indented lines that start with PROGRAM: ."""
+    for span in doc.spans:
+        if span.kind in ("code", "command") or span.kind.startswith("block:"):
+            for line in span.text.splitlines():
+                line = line.strip()
+                if line.startswith(program_prefix):
+                    yield span, line
+
+
+def check_windows_messages(doc, tree, report, spans_filter=None):
+    """The Windows program's lines: each is one of the approved lines, and
+    every approved line and the window's prompt are given."""
+    named = set()
+    for span, line in quoted_messages(doc, "rodheat: "):
+        if spans_filter and not spans_filter(span):
+            continue
+        match = next((a for a in tree.windows_lines if message_pattern(a, WINDOWS_FOLDER).match(line)), None)
+        if report.check(match is not None, span.where,
+                        f"gives a line the Windows program does not print: {line}"):
+            named.add(match)
+    for line in tree.windows_lines:
+        report.check(line in named, doc.name, f"does not give the Windows program's line: {line}")
+    text = " ".join(s.text for s in doc.spans if not spans_filter or spans_filter(s))
+    report.check(tree.windows_prompt in text, doc.name, f"does not give the window's prompt: {tree.windows_prompt}")
+
+
+def check_linux_messages(doc, facts, report, spans_filter=None):
+    """rodheat's lines on Linux: each one the program prints for a failure
+    made here for real, or for the argument the line names."""
+    quoted = [(s, l) for s, l in quoted_messages(doc, "rodheat: ") if not spans_filter or spans_filter(s)]
+    if not quoted or not facts.have("rodheat"):
+        return
+    real = facts.program("linux_lines")
+    for span, line in quoted:
+        argument = re.search(r"'([^']*)'$", line)
+        if argument:
+            err = run([facts.options.rodheat, argument.group(1)], cwd=facts.folder("argument"))[2]
+            report.check(line in err.splitlines(), span.where,
+                         f"gives {line!r}; rodheat {argument.group(1)} says {err.splitlines()[:1]}")
+            continue
+        report.check(any(message_pattern(r, LINUX_FOLDER).match(line) for r in real), span.where,
+                     f"gives a line rodheat does not print for any failure made here: {line} "
+                     f"(it prints: {'; '.join(real)})")
+
+
+def verify_case(line, facts):
+    """The file that makes rodheat_verify say LINE, made from what the line
+    says; None where the line is of no shape known here."""
+    text = line[len("rodheat_verify: "):]
+    found = re.match(r"cannot read (\S+): ", text)
+    if found:
+        return found.group(1), None
+    found = re.match(r"(\S+): row (\d+) has (\d+) values, \d+ expected$", text)
+    if found:
+        rows = [list(r) for r in facts.rows]
+        r, n = int(found.group(2)), int(found.group(3))
+        rows[r] = (rows[r] * 2)[:n]
+        return found.group(1), rows
+    found = re.match(r"(\S+): (\d+) rows, \d+ expected$", text)
+    if found:
+        n = int(found.group(2))
+        return found.group(1), (facts.rows * 2)[:n]
+    found = re.match(r'(\S+): row (\d+), node (\d+): "([^"]*)" is not a number$', text)
+    if found:
+        rows = [list(r) for r in facts.rows]
+        rows[int(found.group(2))][int(found.group(3))] = found.group(4)
+        return found.group(1), rows
+    found = re.match(r"(\S+): row (\d+), node (\d+) is (\S+), but ", text)
+    if found:
+        rows = [list(r) for r in facts.rows]
+        rows[int(found.group(2))][int(found.group(3))] = found.group(4)
+        return found.group(1), rows
+    return None
+
+
+def check_verify_messages(doc, facts, report):
+    """rodheat_verify's lines a text gives: each made for real, from a file
+    of the fault the line names, and compared with what it prints."""
+    quoted = list(quoted_messages(doc, "rodheat_verify: "))
+    if not quoted or not facts.have("verify"):
+        return
+    for span, line in quoted:
+        case = verify_case(line, facts)
+        if case is None:
+            report.fail(span.where, f"gives {line!r}, a line of no shape the checker can make "
+                        "(tests/docs/check_docs.py: verify_case)")
+            continue
+        name, rows = case
+        folder = facts.folder("verify_case")
+        (folder / "Zapis.txt").unlink()
+        if rows is not None:
+            (folder / name).parent.mkdir(parents=True, exist_ok=True)
+            (folder / name).write_text("".join("".join(v + " " * 8 for v in r) + "\n" for r in rows))
+        err = run([facts.options.verify, name], cwd=folder)[2]
+        report.check(line in err.splitlines(), span.where,
+                     f"gives {line!r}; for such a file rodheat_verify says {err.strip()!r}")
+
+
+def check_verify_table(docs, facts, report):
+    """The verification table, between its markers in one document, is what
+    rodheat_verify prints for the approved file."""
+    if not facts.have("verify"):
+        return
+    table = facts.program("table")
+    holding = []
+    for doc in docs:
+        begin, end = "<!-- verify: begin -->\n", "<!-- verify: end -->"
+        if begin not in doc.text and end not in doc.text:
+            continue
+        start, stop = doc.text.find(begin), doc.text.find(end)
+        if not report.check(start >= 0 and stop > start, doc.name,
+                            "the verification table's markers are not a begin and an end"):
+            continue
+        holding.append(doc.name)
+        shown = doc.text[start + len(begin):stop]
+        line = doc.text[:start].count("\n") + 2
+        report.check(shown == table, f"{doc.name}:{line}",
+                     "the table is not what rodheat_verify prints for the approved file; put in:\n" + str(table))
+    report.check(len(holding) == 1, "docs", f"one document should hold the verification table; these do: {holding}")
+
+
+def check_switches(doc, facts, tree, report):
+    """Every switch a text gives the program is one it answers: the Windows
+    program's (its approved help's usage line) where the text speaks of
+    Windows, the native program's (run for real: status 0) elsewhere."""
+    windows_usage = set(re.findall(r"(--\w+|/\?)", tree.windows_help.splitlines()[0]))
+    native_usage = None
+    for span in doc.spans:
+        if span.kind not in ("code", "block:sh", "command", "prose", "cell"):
+            continue
+        for found in re.finditer(r"\b(rodheat|rodheat_verify)(\.exe)?\"? (/\?|-[-\w?]+)(?=[\s`\")]|$)", span.text):
+            program, switch = found.group(1), found.group(3)
+            if program == "rodheat_verify":
+                if facts.have("verify"):
+                    status = run([facts.options.verify, switch], cwd=facts.folder("switch"))[0]
+                    report.check(status == 0, span.where, f"gives rodheat_verify the switch {switch}, which it refuses")
+                continue
+            if span.windows or doc.windows or found.group(2):
+                report.check(switch in windows_usage, span.where,
+                             f"gives the Windows program the switch {switch}; it answers {sorted(windows_usage)}")
+            elif facts.have("rodheat"):
+                status = run([facts.options.rodheat, switch], cwd=facts.folder("switch"))[0]
+                report.check(status == 0, span.where, f"gives rodheat the switch {switch}, which it refuses")
+
+
+def check_program_paths(doc, block, run_folder, run_targets, tree, report, where):
+    """In the README's commands, typed in the clone, a program is run from
+    where the run command's build leaves it (or a preset's folder), and is
+    one the run command builds."""
+    folders = {run_folder, *tree.binary_dirs.values()}
+    for line in block.splitlines():
+        for found in re.finditer(r"(?:^|(?<=[\s;&|(]))((?:[\w.~$-]+/)*)(rodheat(?:_verify)?)(?:\.exe)?(?=\s|$|\))", line):
+            if re.match(r"\s*(cmake|ctest|sudo|apt|echo|gnuplot|man|git)\b", line[:found.start()] or "x") and \
+                    not found.group(1):
+                continue
+            prefix, program = found.group(1).rstrip("/"), found.group(2)
+            if prefix.startswith(("~", "$")):
+                continue  # an installed program, not the clone's
+            if line[:found.start()].rstrip().endswith(("--target", "--preset")) or \
+                    re.search(r"--target(?: [\w.-]+)*\s*$", line[:found.start()]):
+                continue
+            report.check(prefix in folders, where,
+                         f"runs {found.group(0).strip()} from the clone, where no build leaves it "
+                         f"(the run command's build folder is {run_folder}/)")
+            if prefix == run_folder:
+                report.check(program in run_targets, where,
+                             f"runs {run_folder}/{program}, which the run command does not build "
+                             f"(it builds {' '.join(run_targets)})")
+
+
+def shell_words(command):
+    try:
+        return shlex.split(command)
+    except ValueError:
+        return command.split()
+
+
+# --- README.md ----------------------------------------------------------------
+
+def readme_commands(doc):
+    return [text for language, line, text in doc.blocks if language == "sh"]
+
+
+def run_command_parts(command):
+    """The run command's build folder and targets: -S . -B FOLDER, --build
+    FOLDER --target ..., FOLDER/rodheat."""
+    found = re.search(r"cmake -S (\S+) -B (\S+)", command)
+    targets = re.search(r"cmake --build (\S+) --target((?: [\w-]+)+)", command)
+    return (found.group(1) if found else None, found.group(2) if found else None,
+            targets.group(1) if targets else None, targets.group(2).split() if targets else [])
+
+
+def install_line(text):
+    found = re.search(r"sudo apt-get install((?: [a-z0-9][a-z0-9+.-]*)+)", text)
+    return found.group(1).split() if found else None
+
+
+def building_debian_row(tree):
+    """docs/building.md's packages for Debian: the run command's and the tests'."""
+    text = (ROOT / "docs" / "building.md").read_text()
+    row = next((line for line in text.splitlines() if line.startswith("| Debian")), None)
+    if row is None:
+        return None, None
+    cells = [c.strip() for c in row.strip("|").split(" | ")]
+    run_packages = install_line(cells[1]) or []
+    test_packages = " ".join(re.findall(r"`([^`]+)`", cells[2])).split()
+    return run_packages, test_packages
+
+
+def check_readme(facts, tree, report):
+    doc = read_markdown(ROOT / "README.md")
+    blocks = readme_commands(doc)
+    where = {text: f"README.md:{line}" for language, line, text in doc.blocks}
+    if not report.check(len(blocks) >= 2, "README.md", "has no run command and test command (its first two sh blocks)"):
+        return
+    run_command, test_command = blocks[0], blocks[1]
+    source, folder, built, targets = run_command_parts(run_command)
+    report.check(source == "." and folder and built == folder, where[run_command],
+                 f"the run command does not configure the clone into a folder and build there: {run_command.strip()}")
+    report.check("rodheat" in targets, where[run_command], "the run command does not build rodheat")
+    report.check(re.search(r"(^|&& )" + re.escape(f"{folder}/rodheat") + r"\s*$", run_command) is not None,
+                 where[run_command], f"the run command does not end by running {folder}/rodheat")
+    report.check(re.fullmatch(r"cmake --workflow --preset \S+\n?", test_command) is not None, where[test_command],
+                 f"the test command is not one workflow: {test_command.strip()}")
+    for language, line, text in doc.blocks:
+        if language == "sh":
+            check_program_paths(doc, text, folder, targets, tree, report, f"README.md:{line}")
+
+    # The install line: what the run command needs and what the tests'
+    # configure asks for, as docs/building.md gives them.
+    packages = install_line(doc.text)
+    run_packages, test_packages = building_debian_row(tree)
+    suite = tree.missing_groups[0]
+    if report.check(packages is not None, "README.md", "has no install line (sudo apt-get install ...)"):
+        report.check(set(test_packages or []) == set(suite), "docs/building.md",
+                     f"the tests' Debian packages are {test_packages}; the tests' configure asks for {suite}")
+        report.check(set(packages) == set(run_packages or []) | set(suite), "README.md",
+                     f"the install line installs {' '.join(packages)}; the run command needs "
+                     f"{' '.join(run_packages or [])} (docs/building.md) and the tests' configure asks for {' '.join(suite)}")
+
+    # The sums: one of each line end at least, each given as a check that
+    # runs; and a PowerShell check for the Windows program's file.
+    sums_given = {facts.kind_of_sum(s) for s in re.findall(r"echo (\w{64})  Zapis.txt \| sha256sum -c", doc.text)}
+    report.check(sums_given == {"lf", "crlf"}, "README.md",
+                 "does not give `echo SUM  Zapis.txt | sha256sum -c` for the file with each line end")
+    report.check(re.search(r"\(Get-FileHash Zapis.txt\).Hash -eq '" + facts.sums["crlf"] + "'", doc.text) is not None,
+                 "README.md", "does not give the PowerShell check of the Windows program's file")
+    common(doc, facts, tree, report)
+    windows_part = lambda span: "Windows" in span.section
+    check_windows_messages(doc, tree, report, windows_part)
+    check_linux_messages(doc, facts, report, lambda span: not windows_part(span))
+
+    # The excerpt of the file's first rows: each row's first and last
+    # values around "...", spaced as the file spaces them.
+    for language, line, text in doc.blocks:
+        if language == "text" and "..." in text and not text.startswith("rodheat"):
+            for n, shown in enumerate(text.splitlines()):
+                head, _, tail = shown.partition("...")
+                row = facts.lines[n] if n < facts.R else ""
+                report.check(row.startswith(head) and row.endswith(tail) and len(head) + len(tail) < len(row),
+                             f"README.md:{line + n}", f"row {n} is not {shown!r}: it is {row!r}")
+
+    # The readers' table: the calls of NumPy and pandas are the Python
+    # block's; awk's command, run, prints the 20th value of every row for
+    # either line end.
+    python = next((text for language, line, text in doc.blocks if language == "python"), "")
+    for span in doc.spans:
+        if span.kind == "code" and re.match(r"(numpy|pandas)\.\w+\(", span.text):
+            report.check(span.text in python, span.where, f"the table's call {span.text} is not the Python block's")
+        if span.kind == "code" and span.text.startswith("awk ") and shutil.which("awk"):
+            for ends in ("lf", "crlf"):
+                status, out, err = run(["bash", "-c", span.text], cwd=facts.folder("awk", ends))
+                want = [row[-1] for row in facts.rows]
+                report.check(status == 0 and out.split("\n")[:-1] == want, span.where,
+                             f"`{span.text}` does not print the last value of every row of the file with "
+                             f"{ENDS[ends]}: {out[:60]!r}")
+        if span.kind == "code" and span.text.startswith("plot ") and facts.options.gnuplot:
+            status, out, err = run([facts.options.gnuplot, "-e", 'set terminal dumb; set output "/dev/null"; ' + span.text],
+                                   cwd=facts.folder("gnuplot"))
+            report.check(status == 0 and not err.strip(), span.where, f"gnuplot's `{span.text}` fails: {err.strip()}")
+
+    # The blocks that only read or draw a profile file, run in a scratch
+    # folder holding the approved one, with the built programs in the run
+    # command's build folder.
+    for language, line, text in doc.blocks:
+        if language != "sh" or text in (run_command, test_command):
+            continue
+        words = [c.split()[0] for c in re.split(r"&&|\|", text) if c.split()]
+        if words and all(w in ("echo", "sha256sum", "gnuplot", f"{folder}/rodheat_verify", f"{folder}/rodheat")
+                         for w in words):
+            if "gnuplot" in words and not facts.options.gnuplot:
+                report.skip("the README's drawing command (no --gnuplot given)")
+                continue
+            if any(w.startswith(folder + "/") for w in words) and not (facts.options.rodheat and facts.options.verify):
+                continue
+            here = facts.folder("block")
+            (here / folder).mkdir()
+            for program, path in (("rodheat", facts.options.rodheat), ("rodheat_verify", facts.options.verify)):
+                if path:
+                    (here / folder / program).symlink_to(Path(path).resolve())
+            (here / "tools").symlink_to(ROOT / "tools")
+            env = dict(os.environ)
+            if facts.options.gnuplot:
+                env["PATH"] = str(Path(facts.options.gnuplot).parent) + os.pathsep + env["PATH"]
+            status, out, err = run(["bash", "-euo", "pipefail", "-c", text], cwd=here, env=env)
+            report.check(status == 0, f"README.md:{line}", f"`{text.strip()}` fails in a folder holding a good "
+                         f"Zapis.txt: {err.strip()[:200]}")
+            for picture, signature in (("rod.png", b"\x89PNG\r\n\x1a\n"), ("rod.gif", b"GIF89a")):
+                if picture in text:
+                    drawn = here / picture
+                    report.check(drawn.is_file() and drawn.read_bytes()[:len(signature)] == signature,
+                                 f"README.md:{line}", f"`{text.strip()}` draws no {picture}")
+
+
+def common(doc, facts, tree, report):
+    """What every document is held to."""
+    check_counts(doc, facts, report)
+    check_file_values(doc, facts, report)
+    check_rod(doc, facts, report)
+    check_rod_table(doc, facts, report)
+    check_decay(doc, facts, report)
+    check_sums(doc, facts, report)
+    check_sum_commands(doc, facts, report)
+    check_presets_and_targets(doc, tree, report)
+    check_cmake_versions(doc, tree, report)
+    check_versions(doc, facts, tree, report)
+    check_switches(doc, facts, tree, report)
+    if isinstance(doc, Document) and doc.path.suffix == ".md":
+        check_links(doc, report)
+    if facts.have("rodheat") and facts.have("verify"):
+        check_statuses(doc, facts.program("statuses"), report, facts.program("verify_statuses"))
+    check_verify_messages(doc, facts, report)
+
+
+# --- README.txt and the README's "On Windows" --------------------------------
+
+def check_windows_readme(facts, tree, report):
+    path = ROOT / "packaging" / "windows" / "README.txt"
+    raw = path.read_text()
+    version = facts.program("version") if facts.have("rodheat") else tree.project_version
+    # As CMake's configure_file(@ONLY) makes it: the project's version in.
+    unknown = sorted(set(re.findall(r"@(\w+)@", raw)) - {"PROJECT_VERSION"})
+    report.check(not unknown, path.name, f"holds names CMake does not give it: {unknown}")
+    text = raw.replace("@PROJECT_VERSION@", tree.project_version)
+    doc = read_plain(path, text, windows=True)
+    found = re.search(r"^Version (.*)$", text, re.M)
+    report.check(found is not None and found.group(1) == version, doc.name,
+                 f"gives the version {found.group(1) if found else None!r}; rodheat --version says {version}")
+    common(doc, facts, tree, report)
+    check_windows_messages(doc, tree, report)
+    # The good file's sum, with a check for PowerShell and one that works
+    # from Windows 7 on, and its size and rows.
+    report.check(facts.sums["crlf"] in text, doc.name, f"does not give the good file's sum {facts.sums['crlf']}")
+    report.check("Get-FileHash Zapis.txt" in text, doc.name, "gives no PowerShell check of the sum (Get-FileHash)")
+    report.check("certutil -hashfile Zapis.txt SHA256" in text, doc.name,
+                 "gives no check of the sum for Windows 7 (certutil -hashfile Zapis.txt SHA256)")
+    flowing = " ".join(text.split())
+    for fact in (f"{facts.size['crlf']:,} bytes", f"{facts.R} rows"):
+        report.check(fact in flowing, doc.name, f"does not say a good file's {fact}")
+    # What the zip holds: the names of "In this folder:" are the zip's.
+    found = re.search(r"In this folder:(.*?)\n\n", text, re.S)
+    if report.check(found is not None, doc.name, "does not say what the folder holds (In this folder: ...)"):
+        named = re.findall(r"\b[\w-]+\.(?:exe|txt|gp|png)\b", found.group(1))
+        report.check(sorted(set(named)) == sorted(tree.zip_list), doc.name,
+                     f"says the folder holds {sorted(set(named))}; the zip holds {tree.zip_list}")
+    # Plain text for Notepad: lines under 80 characters, no Markdown, no tab.
+    for n, line in enumerate(text.split("\n"), 1):
+        report.check(len(line) <= 79, f"{doc.name}:{n}", f"{len(line)} characters, more than 79")
+        report.check(not re.search(r"`|\*\*|\]\(|^#|\t", line), f"{doc.name}:{n}", f"Markdown or a tab in a plain text: {line}")
+
+    # The README's "On Windows": the zip's names, sizes and rows as well.
+    readme = read_markdown(ROOT / "README.md")
+    section = [s for s in readme.spans if "Windows" in s.section]
+    if report.check(bool(section), "README.md", 'has no section "On Windows"'):
+        said = " ".join(" ".join(s.text.split()) for s in section)
+        for fact in (f"{facts.size['crlf']:,} bytes", f"{facts.R} rows"):
+            report.check(fact in said, "README.md (On Windows)", f"does not say a good file's {fact}")
+        for name in re.findall(r"`([\w.-]+\.(?:exe|txt|gp))`", " ".join(s.text for s in section if s.kind != "code")):
+            report.check(name in tree.zip_list or name == "Zapis.txt", "README.md (On Windows)",
+                         f"names {name}, which the zip does not hold")
+
+
+# --- docs/*.md ------------------------------------------------------------------
+
+def check_pages(facts, tree, report):
+    docs = [read_markdown(p) for p in sorted((ROOT / "docs").glob("*.md"))]
+    check_verify_table(docs + [read_markdown(ROOT / "README.md")], facts, report)
+    for doc in docs:
+        # The verification table stands for itself (above), and the
+        # benchmark's measurements are its own (bench/run.sh gates them).
+        table_lines = set()
+        if "<!-- verify: begin -->" in doc.text:
+            first = doc.text[:doc.text.find("<!-- verify: begin -->")].count("\n") + 1
+            last = doc.text[:doc.text.find("<!-- verify: end -->")].count("\n") + 1
+            table_lines = set(range(first, last + 1))
+        doc.spans = [s for s in doc.spans if s.line not in table_lines]
+        common(doc, facts, tree, report)
+        check_linux_messages(doc, facts, report)
+        check_runs_as_written(doc, tree, report)
+        check_opens(doc, facts, report)
+    glossary = next((d for d in docs if d.path.name == "glossary.md"), None)
+    if report.check(glossary is not None, "docs", "has no glossary.md"):
+        names = tree.source_names()
+        for span in glossary.sentences():
+            found = re.match(r"- `([^`]+)`", span.text) or re.match(r"`([^`]+)`", span.text)
+            if found and span.kind == "prose":
+                name = found.group(1).strip('"')
+                report.check(re.search(r"\b" + re.escape(name) + r"\b", names) is not None, span.where,
+                             f"explains {name}, which the program's sources do not hold")
+        readme = (ROOT / "README.md").read_text()
+        more = readme[readme.find("## More"):]
+        report.check("(docs/glossary.md)" in more, "README.md", 'its "More" does not link docs/glossary.md')
+
+
+def check_runs_as_written(doc, tree, report):
+    """A command of ctest on a preset's folder runs only once the preset has
+    configured it: in the block that gives it, that preset is configured
+    (or its workflow run) first."""
+    for language, line, text in doc.blocks:
+        configured = set()
+        for n, command in enumerate(text.splitlines()):
+            for part in command.split("&&"):
+                found = re.search(r"cmake (?:--workflow )?--preset[ =](\S+)", part)
+                if found:
+                    configured.add(found.group(1))
+                found = re.search(r"ctest --preset[ =](\S+)", part)
+                if found:
+                    report.check(found.group(1) in configured, f"{doc.name}:{line + n}",
+                                 f"`{part.strip()}` finds no tests unless the {found.group(1)} preset was "
+                                 f"configured first: give `cmake --workflow --preset {found.group(1)}` before it")
+
+
+def check_opens(doc, facts, report):
+    """The opens of the profile file a page counts, as strace counts them."""
+    opens = None
+    for span in doc.sentences():
+        for found in re.finditer(r"(\d+) opens\b", span.text):
+            if opens is None:
+                opens = facts.program("opens") if facts.have("strace") and facts.have("rodheat") else False
+            if opens is False:
+                return
+            report.check(int(found.group(1)) == opens, span.where,
+                         f"counts {found.group(1)} opens of Zapis.txt; strace counts {opens}")
+
+
+# --- the manual pages and the help texts ----------------------------------------
+
+def check_manual(facts, tree, report):
+    programs = {"rodheat": ("rodheat", "statuses", "help"), "rodheat_verify": ("verify", "verify_statuses", "verify_help")}
+    for path in sorted((ROOT / "man").glob("*.1")):
+        doc = read_manual(path)
+        name = path.stem
+        option, statuses_key, help_key = programs.get(name, (None, None, None))
+        title = doc.title or []
+        report.check(len(title) >= 4 and title[0] == name.upper() and title[1] == "1", doc.name,
+                     f".TH names {title[:2]}, not {name.upper()} 1")
+        if option and facts.have(option):
+            version = facts.program("version" if option == "rodheat" else "verify_version")
+            report.check(len(title) >= 4 and title[3] == f"rodheat {version}", doc.name,
+                         f"its footer says {title[3] if len(title) > 3 else None!r}; {name} --version says {version}")
+            usage = set(re.findall(r"--\w+", facts.program(help_key).split("\n\n")[0]))
+            synopsis = set(re.findall(r"--\w+", " ".join(doc.sections.get("SYNOPSIS", []))))
+            options = {tag for tag, text, line in doc.tagged.get("OPTIONS", [])}
+            report.check(synopsis == usage, doc.name, f"SYNOPSIS gives {sorted(synopsis)}; {name} --help's usage: {sorted(usage)}")
+            report.check(options == usage, doc.name, f"OPTIONS gives {sorted(options)}; {name} --help's usage: {sorted(usage)}")
+            statuses = facts.program(statuses_key)
+            given = {}
+            for tag, text, line in doc.tagged.get("EXIT STATUS", []):
+                kind = status_kind(text)
+                given[kind] = tag
+                report.check(kind is not None and statuses.get(kind) == int(tag), f"{doc.name}:{line}",
+                             f"gives status {tag} for {text!r}; {name}'s status for that is {statuses.get(kind)}")
+            report.check(set(given) == set(statuses), doc.name,
+                         f"EXIT STATUS gives {sorted(given)}; {name} has {sorted(statuses)}")
+        common(doc, facts, tree, report)
+        # The paths of the installed drawing scripts are the install's.
+        for span in doc.spans:
+            for found in re.finditer(r"(/usr/\S*?share/rodheat/)(\w[\w.]*\w)?", span.text):
+                report.check(found.group(1) == tree.pages_prefix, span.where,
+                             f"names {found.group(1)}; the install rewrites {tree.pages_prefix}")
+                if found.group(2):
+                    report.check("share/rodheat/" + found.group(2) in tree.install_list, span.where,
+                                 f"names {found.group(0)}, which the install does not lay down")
+        check_manual_examples(doc, facts, tree, report)
+
+    # The approved help texts, which the programs print, are texts users read.
+    for name in ("rodheat-help.txt", "rodheat-help-windows.txt", "rodheat_verify-help.txt"):
+        windows = "windows" in name
+        doc = read_plain(APPROVED / name, (APPROVED / name).read_text(), windows)
+        check_counts(doc, facts, report)
+        check_rod(doc, facts, report)
+        key = "verify_statuses" if name.startswith("rodheat_verify") else "statuses"
+        if facts.have("verify" if key == "verify_statuses" else "rodheat"):
+            check_statuses(doc, facts.program(key), report)
+        for page in re.findall(r"man (\./man/\S+?\.1)", doc.text):
+            report.check((ROOT / page).is_file(), doc.name, f"names the page {page}, which the tree does not hold")
+        for readme in re.findall(r"See (\S+) beside", doc.text):
+            report.check(readme in tree.zip_list, doc.name, f"sends its reader to {readme}, which the zip does not hold")
+
+
+def check_manual_examples(doc, facts, tree, report):
+    """The examples, run in a scratch folder with the built programs on the
+    PATH, the installed drawing scripts taken from tools/ (the install's
+    copies of them); the Python ones are the readers' check."""
+    if not (facts.options.rodheat and facts.options.verify):
+        return
+    bin_folder = facts.scratch / "bin"
+    if not bin_folder.exists():
+        bin_folder.mkdir()
+        (bin_folder / "rodheat").symlink_to(Path(facts.options.rodheat).resolve())
+        (bin_folder / "rodheat_verify").symlink_to(Path(facts.options.verify).resolve())
+        if facts.options.gnuplot:
+            (bin_folder / "gnuplot").symlink_to(Path(facts.options.gnuplot).resolve())
+    env = dict(os.environ, PATH=str(bin_folder) + os.pathsep + os.environ["PATH"])
+    for span in doc.spans:
+        if span.kind != "command" or "EXAMPLE" not in span.section or not span.text.strip():
+            continue
+        words = shell_words(span.text)
+        if words[0] in ("python3", "python"):
+            continue
+        if words[0] == "gnuplot" and not facts.options.gnuplot:
+            report.skip("the manual pages' drawing examples (no --gnuplot given)")
+            continue
+        command = span.text.replace(tree.pages_prefix or "/nowhere/", shlex.quote(str(ROOT / "tools") + "/"))
+        here = facts.folder("example")
+        for word in words[1:]:
+            if word.endswith("Zapis.txt") and "/" in word:
+                (here / word).parent.mkdir(parents=True, exist_ok=True)
+                shutil.copy(here / "Zapis.txt", here / word)
+        status, out, err = run(["bash", "-c", command], cwd=here, env=env)
+        report.check(status == 0, span.where, f"the example `{span.text}` fails: {err.strip()[:200]}")
+
+
+# --- the workflows and CMakeLists.txt's opening comment ---------------------------
+
+def workflow_steps(text):
+    """The steps of a GitHub workflow, read as far as these checks need:
+    each step's job, the job's runs-on, its name, its shell and its run
+    text (a block scalar taken whole)."""
+    steps, job, runs_on, step, block_indent, in_jobs = [], None, "", None, None, False
+    lines = text.split("\n")
+    for n, line in enumerate(lines, 1):
+        if block_indent is not None:
+            if line.strip() == "" or len(line) - len(line.lstrip()) >= block_indent:
+                step["run"] += line[block_indent:] + "\n"
+                continue
+            block_indent = None
+        if re.match(r"^jobs:", line):
+            in_jobs = True
+            continue
+        if in_jobs and re.match(r"^  [\w-]+:\s*$", line):
+            job, runs_on = line.strip()[:-1], ""
+            continue
+        found = re.match(r"^    runs-on:\s*(.*)$", line)
+        if found:
+            runs_on = found.group(1)
+            for s in steps:
+                if s["job"] == job:
+                    s["runs_on"] = runs_on
+            continue
+        found = re.match(r"^(\s*)(- )?(name|run|shell):\s*(.*)$", line)
+        if found and job:
+            indent, dash, key, value = found.groups()
+            if dash and len(indent) >= 6:
+                step = {"job": job, "runs_on": runs_on, "name": "", "run": "", "shell": "", "line": n}
+                steps.append(step)
+            if step is None or step["job"] != job:
+                continue
+            if key == "run" and value in ("|", "|-", ">", ">-"):
+                step["run"] = ""
+                step["line"] = n
+                block_indent = len(indent) + (2 if dash else 0) + 2
+            elif key == "run":
+                step["run"] = value + "\n"
+                step["line"] = n
+            else:
+                step[key] = value.strip("'\"")
+    return steps
+
+
+def documented_commands():
+    """Every command the README and docs/ give, as patterns: their sh
+    blocks' lines and their inline code, and each part of them between
+    "&&"; a word in capitals (NAME) stands for any word."""
+    commands = set()
+    for path in (ROOT / "README.md", *sorted((ROOT / "docs").glob("*.md"))):
+        doc = read_markdown(path)
+        texts = [c for language, line, text in doc.blocks if language == "sh" for c in text.splitlines()]
+        texts += [span.text for span in doc.code_spans()]
+        for text in texts:
+            text = normal(re.sub(r"\s#\s.*$", "", text))
+            for command in [text] + text.split(" && "):
+                if command:
+                    words = [r"\S+" if w.isupper() and w.isalpha() else re.escape(w) for w in command.split()]
+                    commands.add(" ".join(words))
+    return [re.compile(c + "$") for c in commands]
+
+
+def documented(command, commands):
+    return any(c.match(command) for c in commands)
+
+
+def check_workflows(facts, tree, report):
+    readme = read_markdown(ROOT / "README.md")
+    blocks = readme_commands(readme)
+    named = {"run command": normal(blocks[0]) if blocks else None,
+             "test command": normal(blocks[1]) if len(blocks) > 1 else None,
+             "check command": next((normal(b) for b in blocks[2:] if "rodheat_verify" in b), None)}
+    packages = install_line(readme.text) or []
+    commands = documented_commands()
+    for path in sorted((ROOT / ".github" / "workflows").glob("*.yml")):
+        name = str(path.relative_to(ROOT))
+        text = path.read_text()
+        # Each sum once, the good file's; each used where its line end is
+        # the platform's.
+        sums = re.findall(r"(?<![0-9a-fA-F])[0-9a-fA-F]{64}(?![0-9a-fA-F])", text)
+        for s in set(sums):
+            report.check(sums.count(s) == 1, name, f"names the sum {s} {sums.count(s)} times; name it once")
+            report.check(facts.kind_of_sum(s) is not None, name, f"names the sum {s}, which is neither good file's")
+        holders = {}
+        for variable, value in re.findall(r"^\s+(\w+):\s*['\"]?([0-9a-fA-F]{64})['\"]?\s*$", text, re.M):
+            holders[variable] = facts.kind_of_sum(value)
+        for step in workflow_steps(text):
+            where = f"{name}:{step['line']}"
+            windows = "windows" in step["runs_on"]
+            run_text = step["run"]
+            for variable, kind in holders.items():
+                if re.search(r"\b" + variable + r"\b", run_text):
+                    want = "crlf" if windows else "lf"
+                    report.check(kind == want, where, f"checks the file of a {'Windows' if windows else 'non-Windows'} "
+                                 f"run against {variable}, the sum with {ENDS[kind]}")
+            for s in re.findall(r"[0-9a-fA-F]{64}", run_text):
+                want = "crlf" if windows else "lf"
+                report.check(facts.kind_of_sum(s) == want, where, f"checks a {'Windows' if windows else ''} run's file "
+                             f"against the sum of the file with the other line end")
+            for what, command in named.items():
+                if f"README's {what}" in step["name"]:
+                    report.check(normal(run_text) == command, where,
+                                 f"the step {step['name']!r} runs `{normal(run_text)}`, not the README's {what} `{command}`")
+            for line in run_text.splitlines():
+                line = normal(line)
+                if re.match(r"(sudo )?apt-get install", line) and "README's install line" in step["name"]:
+                    given = [w for w in line.split()[2 if line.startswith("sudo") else 1:] if not w.startswith("-") and w != "install"]
+                    report.check(set(given) == set(packages), where,
+                                 f"installs {' '.join(given)}; the README's install line installs {' '.join(packages)}")
+                elif re.match(r"(cmake|ctest|cpack) |build[/\\]", line):
+                    report.check(documented(line, commands) or all(documented(p, commands) for p in line.split(" && ")),
+                                 where, f"runs `{line}`, which neither the README nor docs/ gives")
+            doc = Document(path, run_text)
+            doc.spans = [Span(doc, step["line"], run_text, "run", windows)]
+            check_presets_and_targets(doc, tree, report)
+    # CMakeLists.txt's opening comment: the versions it gives.
+    doc = Document(ROOT / "CMakeLists.txt", tree.opening_comment)
+    doc.spans = [Span(doc, 1, tree.opening_comment.replace("#", " "), "prose", False)]
+    check_cmake_versions(doc, tree, report)
+    for command in re.findall(r"`([^`]+)`", tree.opening_comment):
+        report.check(documented(normal(command), commands), "CMakeLists.txt:1",
+                     f"gives `{command}`, which neither the README nor docs/ gives")
+
+
+# --- the readers, with NumPy and pandas ----------------------------------------
+
+READER_HARNESS = r"""
+import numpy as _numpy, pandas as _pandas, sys as _sys
+_read = {name: value for name, value in dict(globals()).items()
+         if isinstance(value, (_numpy.ndarray, _pandas.DataFrame))}
+_kinds = {type(v).__module__.split(".")[0] for v in _read.values()}
+assert {"numpy", "pandas"} <= _kinds, "the recipe reads with " + ", ".join(sorted(_kinds)) + ", not NumPy and pandas"
+_values = [[float(v) for v in line.split()] for line in open("Zapis.txt", newline="")]
+for name, value in _read.items():
+    value = _numpy.asarray(value)
+    assert value.shape == (len(_values), len(_values[0])), (name, value.shape)
+    assert (value == _values).all(), name + " holds other values than the file"
+print(", ".join(sorted(_read)), "read as", value.shape)
+"""
+
+
+def check_readers(python, facts, report):
+    """The README's Python block, run by a Python with NumPy and pandas on
+    the approved file with either line end: every array and table it makes
+    is the file's rows and values, one of NumPy and one of pandas at least;
+    the traps of the readers' table, as pandas falls into them; and the
+    manual pages' NumPy lines, run."""
+    readme = read_markdown(ROOT / "README.md")
+    recipe = next((text for language, line, text in readme.blocks if language == "python"), None)
+    if not report.check(recipe is not None, "README.md", "has no Python block"):
+        return
+    print(recipe)
+    for ends in ("lf", "crlf"):
+        status, out, err = run([python, "-c", recipe + READER_HARNESS], cwd=facts.folder("readers", ends))
+        print(f"{ends}: {out.strip()}")
+        report.check(status == 0, "README.md (Python block)", f"with {ends} line ends: {err.strip()[-400:]}")
+    pandas_row = next((s.text for s in readme.spans if s.kind == "cell" and "header" in s.text and "rows" in s.text), "")
+    found = re.search(r"(\d+) rows left", pandas_row)
+    if report.check(found is not None, "README.md", "the pandas row does not say how many rows are left without header=None"):
+        call = 'import pandas; print(len(pandas.read_csv("Zapis.txt", sep=r"\\s+")))'
+        out = run([python, "-c", call], cwd=facts.folder("header"))[1].strip()
+        report.check(out == found.group(1), "README.md", f"says {found.group(1)} rows are left without header=None; pandas leaves {out}")
+    found = re.search(r"`read_fwf` finds (\d+) columns", readme.text)
+    if report.check(found is not None, "README.md", "the pandas row does not say what read_fwf finds"):
+        call = 'import pandas; print(pandas.read_fwf("Zapis.txt").shape[1])'
+        out = run([python, "-c", call], cwd=facts.folder("fwf"))[1].strip()
+        report.check(out == found.group(1), "README.md", f"says read_fwf finds {found.group(1)} columns; it finds {out}")
+    for path in sorted((ROOT / "man").glob("*.1")):
+        doc = read_manual(path)
+        for span in doc.spans:
+            words = shell_words(span.text) if span.kind == "command" else []
+            if words[:2] != ["python3", "-c"]:
+                continue
+            status, out, err = run([python, "-c", words[2]], cwd=facts.folder("page"))
+            numbers = [float(v) for v in re.findall(r"[\d.]+", out)]
+            shape = f"({facts.R}, {facts.V})"
+            last = [float(v) for v in facts.rows[-1]]
+            report.check(status == 0 and (out.strip() == shape or numbers == last), span.where,
+                         f"`{span.text}` prints {out.strip()!r}: neither the file's shape {shape} nor its last row")
+
+
+# --- the command line -------------------------------------------------------------
+
+class Options:
+    rodheat = verify = gnuplot = strace = None
+
+
+def main(argv):
+    if argv[:1] in (["--help"], ["-h"]):
+        print(__doc__.strip())
+        return 0
+    readme = read_markdown(ROOT / "README.md")
+    if argv[:1] == ["commands"]:
+        sys.stdout.write("".join(text + "\0" for text in readme_commands(readme)))
+        return 0
+    if argv[:1] == ["command"] and len(argv) == 2 and argv[1] in ("run", "test"):
+        blocks = readme_commands(readme)
+        index = 0 if argv[1] == "run" else 1
+        if len(blocks) <= index:
+            print(f"check_docs: README.md has no {argv[1]} command", file=sys.stderr)
+            return 1
+        sys.stdout.write(blocks[index])
+        return 0
+    if argv[:1] == ["packages"]:
+        packages = install_line(readme.text)
+        if not packages:
+            print("check_docs: README.md has no install line", file=sys.stderr)
+            return 1
+        print(" ".join(packages))
+        return 0
+    options, checks = Options(), []
+    i = 0
+    while i < len(argv):
+        a = argv[i]
+        if a in ("--rodheat", "--verify", "--gnuplot", "--strace") and i + 1 < len(argv):
+            setattr(options, a[2:], str(Path(argv[i + 1]).resolve()) if argv[i + 1] else None)
+            i += 2
+            continue
+        if a.startswith("-"):
+            print(f"check_docs: unknown option {a}; see check_docs.py --help", file=sys.stderr)
+            return 2
+        checks.append(a)
+        i += 1
+    report = Report()
+    tree = Tree()
+    facts = Facts(options, report)
+    try:
+        if checks[:1] == ["readers"]:
+            if len(checks) != 2:
+                print("usage: check_docs.py readers PYTHON", file=sys.stderr)
+                return 2
+            check_readers(checks[1], facts, report)
+        else:
+            every = {"readme": check_readme, "windows_readme": check_windows_readme, "pages": check_pages,
+                     "manual": check_manual, "workflows": check_workflows}
+            for check in checks:
+                if check not in every:
+                    print(f"check_docs: no check {check!r}; the checks: {', '.join(every)}", file=sys.stderr)
+                    return 2
+            for check in checks or every:
+                every[check](facts, tree, report)
+    finally:
+        shutil.rmtree(facts.scratch, ignore_errors=True)
+    for what in report.skipped:
+        print(f"left out: {what}")
+    for failure in report.failures:
+        print(f"FAIL {failure}")
+    print("every promise holds" if not report.failures else f"{len(report.failures)} promises do not hold")
+    return 1 if report.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
