@@ -324,7 +324,8 @@ class Tree:
             if folder:
                 self.binary_dirs[name] = folder.replace("${sourceDir}/", "")
         cmake = {p: p.read_text() for p in [ROOT / "CMakeLists.txt", *sorted((ROOT / "cmake").glob("*.cmake")),
-                                             *sorted((ROOT / "tests").rglob("CMakeLists.txt"))]}
+                                             *sorted((ROOT / "tests").rglob("CMakeLists.txt")),
+                                             *sorted((ROOT / "web").rglob("CMakeLists.txt"))]}
         self.cmake = cmake
         top = cmake[ROOT / "CMakeLists.txt"]
         found = re.search(r"cmake_minimum_required\(VERSION (\d+)\.(\d+)", top)
@@ -560,6 +561,9 @@ COUNT = re.compile(r"(?<![\w.,-])(over |more than )?(\d[\d,]*|" + "|".join(NUMBE
                    + COUNT_UNITS + r"\b", re.I)
 
 
+PAGE_SIZES = r"[Pp]age|WebAssembly|gzip|loader|static host"
+
+
 def count_rules(facts):
     """For each unit, the cases a number of it can be, tried in order: the
     first whose words the sentence holds gives the number it must be."""
@@ -578,8 +582,9 @@ def count_rules(facts):
         "value": [(None, facts.V)],
         "step": [(None, facts.R - 1)],
         "space": [(None, facts.spaces[0] if len(facts.spaces) == 1 else None)],
-        "byte": [("windows", facts.size["crlf"]), (None, facts.size["lf"])],
-        "kb": [(None, kb)],
+        # The page's own files are no profile file: their sizes are its own.
+        "byte": [(PAGE_SIZES, None), ("windows", facts.size["crlf"]), (None, facts.size["lf"])],
+        "kb": [(PAGE_SIZES, None), (None, kb)],
         "digit": [(None, facts.digits)],
     }
 
@@ -1512,10 +1517,22 @@ def workflow_steps(text):
     return steps
 
 
+def placeholder(word):
+    """A word of a documented command as a pattern: a word in capitals
+    (NAME), or the value of a setting in capitals (-DSETTING=URL), stands for
+    any word."""
+    if word.isupper() and word.isalpha():
+        return r"\S+"
+    setting = re.fullmatch(r"(.+=)([A-Z]+)", word)
+    if setting:
+        return re.escape(setting.group(1)) + r"\S+"
+    return re.escape(word)
+
+
 def documented_commands():
     """Every command the README and docs/ give, as patterns: their sh
     blocks' lines and their inline code, and each part of them between
-    "&&"; a word in capitals (NAME) stands for any word."""
+    "&&", with their placeholders."""
     commands = set()
     for path in (ROOT / "README.md", *sorted((ROOT / "docs").glob("*.md"))):
         doc = read_markdown(path)
@@ -1525,7 +1542,7 @@ def documented_commands():
             text = normal(re.sub(r"\s#\s.*$", "", text))
             for command in [text] + text.split(" && "):
                 if command:
-                    words = [r"\S+" if w.isupper() and w.isalpha() else re.escape(w) for w in command.split()]
+                    words = [placeholder(w) for w in command.split()]
                     commands.add(" ".join(words))
     return [re.compile(c + "$") for c in commands]
 
