@@ -12,8 +12,9 @@
 #
 # An install under DESTDIR, as a distribution stages one, lays down the
 # same and is taken away from there. A prefix that holds folders and a file
-# of its own before the install keeps them through the uninstall, and a
-# record naming a file outside the prefix does not make it take that file.
+# of its own and an earlier install before the install keeps them through
+# the uninstall, and a record naming a file outside the prefix does not make
+# it take that file.
 #
 # The build folder's record of the install (an install of the builder's
 # own) is put back at the end.
@@ -125,16 +126,22 @@ echo "under DESTDIR: tests/approved/install.txt, all of it removed and said"
 
 # A prefix with folders and a file of its own, and a record that names a
 # file outside the prefix: the uninstall leaves all of them.
+# An earlier install into a folder of that prefix is not the last install:
+# the uninstall leaves it too.
 mine=$scratch/mine
 mkdir -p "$mine/bin" "$mine/share/man"
 echo "the user's own" >"$mine/bin/tool"
 echo "not the install's" >"$scratch/outside"
+install_into "$mine/opt/rodheat" "$scratch/earlier.log"
 install_into "$mine" "$scratch/mine.log"
 echo "file $scratch/outside" >>"$record"
 uninstall "$scratch/mine-uninstall.log"
-left=$(cd "$mine" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | xargs)
-[ "$left" = "bin bin/tool share share/man" ] || fail "the uninstall in a prefix of the user's left '$left', not bin bin/tool share share/man"
+left=$(cd "$mine" && find . -mindepth 1 -path ./opt/rodheat -prune -o -printf '%P\n' | LC_ALL=C sort | xargs)
+[ "$left" = "bin bin/tool opt share share/man" ] ||
+  fail "the uninstall in a prefix of the user's left '$left', not bin bin/tool opt share share/man"
+(cd "$mine/opt/rodheat" && find . -mindepth 1 -printf '%m %P\n' | LC_ALL=C sort -k2) | diff -u "$APPROVED/install.txt" - ||
+  fail "the uninstall took files of an earlier install, in $mine/opt/rodheat"
 [ -f "$scratch/outside" ] || fail "the uninstall removed $scratch/outside, outside the install's prefix"
 grep -qF "$scratch/outside is outside the install's prefix" "$scratch/mine-uninstall.log" ||
   { cat "$scratch/mine-uninstall.log"; fail "the uninstall did not say it left $scratch/outside"; }
-echo "in a prefix of the user's, the uninstall left its folders and files, and what lies outside it"
+echo "in a prefix of the user's, the uninstall left its folders and files, an earlier install, and what lies outside it"

@@ -7,6 +7,10 @@
 #   before and gone since;
 # - every time in them is SOURCE_DATE_EPOCH, or the date of the newest
 #   entry of packaging/debian/changelog as dpkg-parsechangelog reads it;
+#   packed again with SOURCE_DATE_EPOCH given, of that time; given a value
+#   that is no time, the packing stops, naming it; with a newer entry in
+#   the changelog, of that entry's time and version; with an entry of
+#   another version than the project's, the packing stops, naming both;
 # - the .tar.gz and the Debian package's files, each with its mode and
 #   owner, are tests/approved/package-tgz.txt and package-deb.txt; the
 #   tarball's manual pages are the tree's own, the Debian package's name
@@ -21,7 +25,8 @@
 # - lintian: no error, and no warning but initial-upload-closes-no-bugs,
 #   which is about an upload to Debian's archive;
 # - where dpkg-shlibdeps is not found, the package target says in one line
-#   that it makes no Debian package, and why, and makes the tarball;
+#   that it makes no Debian package, and why, and makes the tarball (of a
+#   multi-config build, of the configuration it built);
 # - a 32-bit build on a 64-bit x86 machine (the x87 preset's) makes no
 #   packages, which would be labelled with the machine's architecture, and
 #   says why in one line;
@@ -202,16 +207,69 @@ listed=$(awk '{ print $2 }' "$out/SHA256SUMS")
 
 [ "$(build_downloads)" = "$before" ] || fail "the build folder's downloads changed: $(build_downloads)"
 
+# SOURCE_DATE_EPOCH, where it is given, is the time of every entry; a
+# value that is no time stops the packing, naming it.
+given=$((epoch + 86400))
+SOURCE_DATE_EPOCH=$given "$CMAKE" -DSETTINGS="$BUILD/packaging/settings.cmake" -DOUTPUT="$scratch/given" \
+  -P "$SOURCE/packaging/pack.cmake" >"$scratch/given.log" 2>&1 || { cat "$scratch/given.log"; fail "the packing with SOURCE_DATE_EPOCH"; }
+when=$(TZ=UTC0 date -d "@$given" '+%Y-%m-%d %H:%M:%S')
+for file in "$tgz" "$deb"; do
+  case $file in *.deb) dpkg-deb --fsys-tarfile "$scratch/given/$file" ;; *) gzip -dc "$scratch/given/$file" ;; esac |
+    listing "$file with SOURCE_DATE_EPOCH" >/dev/null
+done
+if SOURCE_DATE_EPOCH=yesterday "$CMAKE" -DSETTINGS="$BUILD/packaging/settings.cmake" -DOUTPUT="$scratch/wrong" \
+  -P "$SOURCE/packaging/pack.cmake" >"$scratch/wrong.log" 2>&1; then
+  fail "the packing took SOURCE_DATE_EPOCH=yesterday"
+fi
+tr -s ' \n' '  ' <"$scratch/wrong.log" | grep -q "SOURCE_DATE_EPOCH is 'yesterday', not a number of seconds" ||
+  { cat "$scratch/wrong.log"; fail "the packing with SOURCE_DATE_EPOCH=yesterday did not say what is wrong"; }
+echo "given SOURCE_DATE_EPOCH, the packages are of $when; given 'yesterday', the packing stops and says so"
+
+# A changelog with a newer entry above the first, in a copy of packaging/
+# the packing is pointed at: that entry gives the Debian package's version
+# and every time; an entry of another version than the project's stops the
+# packing, naming both.
+# pack_with_entry VERSION-RELEASE EPOCH OUTPUT
+pack_with_entry() {
+  local shadow=$scratch/shadow-$1
+  mkdir -p "$shadow"
+  cp -R "$SOURCE/packaging" "$shadow/"
+  { printf 'rodheat (%s) unstable; urgency=medium\n\n  * Another packing.\n\n' "$1"
+    printf ' -- the rodheat authors <rodheat@example.org>  %s\n\n' "$(TZ=UTC0 date -R -d "@$2")"
+    cat "$changelog"; } >"$shadow/packaging/debian/changelog"
+  sed "s|^set(SOURCE .*|set(SOURCE [==[$shadow]==])|" "$BUILD/packaging/settings.cmake" >"$shadow/settings.cmake"
+  "$CMAKE" -DSETTINGS="$shadow/settings.cmake" -DOUTPUT="$3" -P "$SOURCE/packaging/pack.cmake" >"$3.log" 2>&1
+}
+newer=$((epoch + 2 * 86400))
+pack_with_entry "$VERSION-2" "$newer" "$scratch/newer" || { cat "$scratch/newer.log"; fail "the packing with a newer entry"; }
+when=$(TZ=UTC0 date -d "@$newer" '+%Y-%m-%d %H:%M:%S')
+if [ -f "$scratch/newer/rodheat_$VERSION-2_$arch.deb" ]; then
+  dpkg-deb --fsys-tarfile "$scratch/newer/rodheat_$VERSION-2_$arch.deb" | listing "the Debian package of a newer entry" >/dev/null
+  gzip -dc "$scratch/newer/$tgz" | listing "the tarball of a newer entry" >/dev/null
+else
+  fail "a changelog's newer entry $VERSION-2 made $(ls "$scratch/newer"), not rodheat_$VERSION-2_$arch.deb"
+fi
+if pack_with_entry 9.9-1 "$newer" "$scratch/other"; then
+  fail "the packing took a changelog whose newest entry is of 9.9, not of $VERSION"
+fi
+tr -s ' \n' '  ' <"$scratch/other.log" | grep -q "packaging/debian/changelog is of 9.9-1, not of $VERSION, the project's version" ||
+  { cat "$scratch/other.log"; fail "a changelog of another version stopped the packing without saying so"; }
+echo "a newer changelog entry gives the version $VERSION-2 and the time $when; one of 9.9 stops the packing"
+when=$(TZ=UTC0 date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
+
 # Configures that search no folder of the system, given only the compiler
 # and the build tool, as settings.sh does: without dpkg-shlibdeps.
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$BUILD/CMakeCache.txt"; }
 plain=(-G "$(cache CMAKE_GENERATOR)" -DCMAKE_MAKE_PROGRAM="$(cache CMAKE_MAKE_PROGRAM)"
        -DCMAKE_FIND_USE_SYSTEM_ENVIRONMENT_PATH=OFF -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF)
+# It is a multi-config build (Ninja Multi-Config), packed for the one
+# configuration it has built, Debug, not the install's default.
 without=$scratch/without-dpkg-dev
-"$CMAKE" -S "$SOURCE" -B "$without" "${plain[@]}" -DCMAKE_CXX_COMPILER="$(cache CMAKE_CXX_COMPILER)" \
-  -DRODHEAT_TESTS=OFF -DRODHEAT_TOOLS=OFF >"$scratch/without.log" 2>&1 &&
-  (umask 077 && "$CMAKE" --build "$without" --target package) >>"$scratch/without.log" 2>&1 ||
-  { cat "$scratch/without.log"; echo "FAIL: the package target without dpkg-shlibdeps"; exit 1; }
+"$CMAKE" -S "$SOURCE" -B "$without" -G "Ninja Multi-Config" -DCMAKE_MAKE_PROGRAM="$(command -v ninja)" \
+  -DCMAKE_FIND_USE_SYSTEM_ENVIRONMENT_PATH=OFF -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF \
+  -DCMAKE_CXX_COMPILER="$(cache CMAKE_CXX_COMPILER)" -DRODHEAT_TESTS=OFF -DRODHEAT_TOOLS=OFF >"$scratch/without.log" 2>&1 &&
+  (umask 077 && "$CMAKE" --build "$without" --config Debug --target package) >>"$scratch/without.log" 2>&1 ||
+  { cat "$scratch/without.log"; echo "FAIL: the package target without dpkg-shlibdeps, of a Debug build"; exit 1; }
 said=$(grep 'Debian package' "$scratch/without.log" || true)
 if [ "$(grep -c . <<<"$said")" -ne 1 ] || ! grep -q 'no Debian package.*dpkg-dev' <<<"$said"; then
   fail "without dpkg-shlibdeps the package target said: '$said', not one line naming dpkg-dev"
