@@ -1,39 +1,64 @@
-# Takes away what `cmake --install` laid down, as its install_manifest.txt
-# lists it, and then the folders the install made for it that are left
-# empty, up to the prefix the program was installed under.
+# Takes away what the last `cmake --install` from a build folder laid down,
+# as the record the install keeps there names it (cmake/install_end.cmake):
+# each file, then each folder it made under its prefix, once empty, deepest
+# first. Nothing outside the prefix, nor the prefix itself, is touched. The
+# record and CMake's own list, install_manifest.txt, go last.
 #
-#   cmake -DMANIFEST=build/install_manifest.txt -DPROGRAM=bin/rodheat -P uninstall.cmake
-if(NOT EXISTS "${MANIFEST}")
+#   cmake -DRECORD=build/install_record.txt -P uninstall.cmake
+cmake_minimum_required(VERSION 3.20)
+if(NOT EXISTS "${RECORD}")
   message(STATUS "rodheat: nothing to uninstall: nothing is installed from this build folder")
   return()
 endif()
-file(STRINGS "${MANIFEST}" files)
+file(STRINGS "${RECORD}" lines)
 set(prefix "")
+set(files)
 set(folders)
-foreach(file ${files})
-  if(file MATCHES "^(.*)/${PROGRAM}$")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^prefix (.+)$")
     set(prefix "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^file (.+)$")
+    list(APPEND files "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^folder (.+)$")
+    list(APPEND folders "${CMAKE_MATCH_1}")
   endif()
-  if(EXISTS "${file}" OR IS_SYMLINK "${file}")
+endforeach()
+if(prefix STREQUAL "")
+  message(FATAL_ERROR "rodheat: ${RECORD} names no prefix: nothing is taken away")
+endif()
+
+# inside(PATH): whether PATH lies under the prefix.
+function(inside variable path)
+  string(FIND "${path}" "${prefix}/" at)
+  if(at EQUAL 0)
+    set(${variable} TRUE PARENT_SCOPE)
+  else()
+    set(${variable} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
+foreach(file IN LISTS files)
+  inside(ours "${file}")
+  if(NOT ours)
+    message(STATUS "rodheat: ${file} is outside the install's prefix, ${prefix}: left as it is")
+  elseif(EXISTS "${file}" OR IS_SYMLINK "${file}")
     message(STATUS "Removing ${file}")
     file(REMOVE "${file}")
   endif()
-  get_filename_component(folder "${file}" DIRECTORY)
-  list(APPEND folders "${folder}")
 endforeach()
 
-# Each folder up to the prefix, never the prefix itself nor anything above.
-list(REMOVE_DUPLICATES folders)
-foreach(folder ${folders})
-  while(IS_DIRECTORY "${folder}")
-    string(FIND "${folder}" "${prefix}/" at)
+# A folder sorts before the folders in it: in the reverse order, each comes
+# after them.
+list(SORT folders ORDER DESCENDING)
+foreach(folder IN LISTS folders)
+  inside(ours "${folder}")
+  if(ours AND IS_DIRECTORY "${folder}" AND NOT IS_SYMLINK "${folder}")
     file(GLOB left "${folder}/*" "${folder}/.*")
-    if(prefix STREQUAL "" OR NOT at EQUAL 0 OR left)
-      break()
+    if(NOT left)
+      message(STATUS "Removing ${folder}/")
+      file(REMOVE_RECURSE "${folder}") # empty
     endif()
-    message(STATUS "Removing ${folder}/")
-    file(REMOVE_RECURSE "${folder}") # empty
-    get_filename_component(folder "${folder}" DIRECTORY)
-  endwhile()
+  endif()
 endforeach()
-file(REMOVE "${MANIFEST}")
+get_filename_component(build "${RECORD}" DIRECTORY)
+file(REMOVE "${RECORD}" "${build}/install_manifest.txt")
