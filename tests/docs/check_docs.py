@@ -336,7 +336,7 @@ class Tree:
         self.project_version = found.group(1)
         self.opening_comment = "\n".join(re.match(r"((?:#.*\n)*)", top).group(1).splitlines())
         # The install's rewriting of the pages' folder for the drawing scripts.
-        found = re.search(r'string\(REPLACE \\"(/[^"\\]+/)\\"', top)
+        found = re.search(r'string\(REPLACE "(/[^"]+/)"', (ROOT / "cmake" / "install_pages.cmake").read_text())
         self.pages_prefix = found.group(1) if found else None
         self.targets = {"all", "install", "package", "package_source", "test", "clean", "help"}
         functions = {}
@@ -415,6 +415,8 @@ class Facts:
         self.single_space_fields = len(self.lines[0].split(" "))
         self.fields_to_last = len(self.lines[0].rstrip(" ").split(" "))
         self.crlf_fields = len([f for f in re.split(r"[ \t]+", self.lines[0] + "\r") if f])
+        version = re.search(r"project\(\w+ VERSION ([\d.]+)", (ROOT / "CMakeLists.txt").read_text()).group(1)
+        self.zip_name = f"rodheat-{version}-win32.zip"  # the Windows download, whose sum is checked too
         self.scratch = Path(tempfile.mkdtemp(prefix="rodheat-docs-"))
         self._program = {}
 
@@ -808,8 +810,11 @@ def check_sum_commands(doc, facts, report):
                              f"Get-FileHash checks {found.group(1)}, not Zapis.txt")
             found = re.search(r"certutil (.*)", line)
             if found:
-                report.check(found.group(1).split() == ["-hashfile", "Zapis.txt", "SHA256"], span.where,
-                             f"`certutil {found.group(1)}` is not `certutil -hashfile Zapis.txt SHA256`")
+                words = found.group(1).split()
+                checked = words[1] if len(words) == 3 else None
+                report.check(words[::2] == ["-hashfile", "SHA256"] and checked in ("Zapis.txt", facts.zip_name),
+                             span.where, f"`certutil {found.group(1)}` is not `certutil -hashfile FILE SHA256` "
+                             f"for Zapis.txt or {facts.zip_name}")
 
 
 def check_presets_and_targets(doc, tree, report):
