@@ -123,7 +123,7 @@ slip("W15", "src/main.cpp", '    "See README.txt beside rodheat.exe.\\n";', '   
 P = "tools/plot.gp"; A = "tools/animate.gp"
 slip("D01", P, "if (ARGC < 2) {", "if (ARGC < 1) {", "plot.gp's usage check off by one")
 slip("D02", A, "if (ARGC < 2) {", "if (ARGC < 1) {", "animate.gp's usage check off by one")
-slip("D03", P, 'if (strstrt(GPVAL_TERMINALS, "pngcairo") > 0) {', 'if (strstrt(GPVAL_TERMINALS, "pngcairo") == 0) {', "the pngcairo choice inverted")
+slip("D03", P, 'if (strstrt(terminals, "pngcairo") > 0) {', 'if (strstrt(terminals, "pngcairo") == 0) {', "the pngcairo choice inverted")
 slip("D04", P, 'do for [n in "0 1 5 10 25 50 100"] {', 'do for [n in "0 1 5 10 25 50 99"] {', "the last profile off by one")
 slip("D05", A, "do for [r = 0:steps] {", "do for [r = 0:steps - 1] {", "no frame of the last step")
 slip("D06", A, "delay 5 loop 0", "delay 50 loop 0", "the frame delay ten times longer")
