@@ -84,6 +84,10 @@ Report report_of(const std::string& said)
     std::string panel;
     for (const std::string& line : lines_of(said)) {
         const std::size_t colon = line.find(": ");
+        if (colon == std::string::npos) {
+            ADD_FAILURE() << "a line of the report says nothing: " << line;
+            continue;
+        }
         const std::string what = line.substr(0, colon), rest = line.substr(colon + 2);
         auto axis = [&] {
             Axis a;
@@ -93,9 +97,7 @@ Report report_of(const std::string& said)
             a.label = rest.substr(rest.find(": ") + 2);
             return a;
         };
-        if (colon == std::string::npos)
-            ADD_FAILURE() << "a line of the report says nothing: " << line;
-        else if (what == "title")
+        if (what == "title")
             report.title = rest;
         else if (what == "panel")
             panel = rest;
