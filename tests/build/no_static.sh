@@ -29,7 +29,9 @@ grep -qF "rodheat: this toolchain cannot link a static program, so rodheat is li
   "$scratch/configure.log" || { cat "$scratch/configure.log"; fail "the configure did not say the program is linked dynamically"; }
 "$cmake" --build "$build" "${config[@]}" --target rodheat >"$scratch/build.log" 2>&1 ||
   { tail -n 20 "$scratch/build.log"; fail "rodheat was not built"; }
-"$readelf" --program-headers "$program" | grep -q '^ *INTERP ' || fail "$program is not linked dynamically"
+# A program linked dynamically names its loader in an INTERP header.
+headers=$("$readelf" --program-headers "$program") || fail "$readelf cannot read $program"
+grep -q '^ *INTERP ' <<<"$headers" || fail "$program is not linked dynamically"
 mkdir "$scratch/run"
 (cd "$scratch/run" && "$program") || fail "the run failed"
 cmp "$scratch/run/Zapis.txt" "$approved" || fail "the run did not write the approved file"
