@@ -27,9 +27,10 @@
 #
 #   gnuplot -e "report = 1" -c plot.gp Zapis.txt rod.png
 #
-# also prints on standard output what each panel shows, as gnuplot drew it:
-# each axis's range from its left or lower end to the other, the range the
-# data took on it, and its label; and
+# also prints on standard output the title and what each panel shows, as
+# gnuplot drew it: each axis's range from its left or lower end to the
+# other, the range the data took on it and its label; the key; and where
+# the plot lies in the picture, in pixels; and
 #
 #   gnuplot -e "terminals = 'png'" -c plot.gp Zapis.txt rod.png
 #
@@ -124,7 +125,7 @@ if (T1 == T2) {
 # plot lies in the picture, in pixels from its bottom left corner.
 ends(of) = sprintf("%g %g", value("GPVAL_" . of . "MIN"), value("GPVAL_" . of . "MAX"))
 drawn(axis) = ends(axis . "_") . ", data " . ends("DATA_" . axis . "_")
-placed(plot) = "pixels: " . ends("TERM_X") . ", " . ends("TERM_Y")
+placed(panel) = "pixels: " . ends("TERM_X") . ", " . ends("TERM_Y")
 
 # animate.gp checks the file with this script, and draws it itself.
 if (check_only) { exit }

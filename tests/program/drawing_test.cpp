@@ -557,27 +557,46 @@ TEST(Drawing, EachValueIsDrawnWhereTheAxesSay)
 // Each picture's title stands above its plots, in the middle: in the
 // picture's top twentieth (above the panels' own titles), or above the
 // animation's plot, between a fifth of the width either side of the middle.
+// And each panel's title stands above the middle of its plot, below that
+// twentieth and above the tics, which stand out of the plot by a fiftieth.
 TEST(Drawing, TheTitlesStandAboveThePlots)
 {
     ScratchDir dir;
     write_file(dir / "Zapis.txt", approved_profile());
+    const Outcome drawn = draw_and_report(plot, dir, "rod.png");
     const Outcome animated = draw_and_report(animate, dir, "rod.gif");
-    const Report animation = report_of(animated.out);
-    const Png png = plot_of(approved_profile());
+    const Report picture = report_of(drawn.out), animation = report_of(animated.out);
+    const Png png = read_png(read_file(dir / "rod.png"));
     const Gif gif = read_gif(read_file(dir / "rod.gif"));
     ASSERT_TRUE(png.read && gif.read && animation.panels.count("") == 1);
-    auto ink_above = [](const auto& picture, std::size_t width, std::size_t rows) {
+    // The pixels unlike the top left corner's, in the rows given, between
+    // the columns given.
+    auto ink = [](const auto& picture, std::size_t from_row, std::size_t to_row, double from,
+                  double to) {
         const Colour background = colour_at(picture, 0, 0);
-        std::size_t ink = 0;
-        for (std::size_t row = 0; row < rows; ++row)
-            for (std::size_t x = width * 2 / 5; x < width * 3 / 5; ++x)
-                ink += colour_at(picture, x, row) != background;
-        return ink;
+        std::size_t count = 0;
+        for (std::size_t row = from_row; row < to_row; ++row)
+            for (std::size_t x = std::size_t(from); x < std::size_t(to); ++x)
+                count += colour_at(picture, x, row) != background;
+        return count;
     };
-    EXPECT_GT(ink_above(png, png.width, png.height / 20), 0u) << "no title";
+    const double middle = png.width / 2.0, fifth = png.width / 5.0;
+    EXPECT_GT(ink(png, 0, png.height / 20, middle - fifth / 2, middle + fifth / 2), 0u)
+        << "no title";
+    for (const char* name : {"Temperature", "Profiles"}) {
+        ASSERT_EQ(picture.panels.count(name), 1u) << drawn.out;
+        const Panel& panel = picture.panels.at(name);
+        const double centre = (panel.left + panel.right) / 2,
+                     tenth = (panel.right - panel.left) / 10;
+        EXPECT_GT(ink(png, png.height / 20,
+                      png.height - 1 - std::size_t(panel.top) - png.height / 50, centre - tenth,
+                      centre + tenth),
+                  0u)
+            << "no title above " << name;
+    }
     const std::size_t plot_top = gif.height - 1 - std::size_t(animation.panels.at("").top);
     for (std::size_t r = 0; r < gif.frames.size(); r += 50)
-        EXPECT_GT(ink_above(gif.frames[r], gif.width, plot_top), 0u)
+        EXPECT_GT(ink(gif.frames[r], 0, plot_top, gif.width * 2 / 5.0, gif.width * 3 / 5.0), 0u)
             << "frame " << r << ": no title";
 }
 
@@ -750,6 +769,10 @@ TEST(Drawing, PlotChecksWithoutDrawingWhenAsked)
     EXPECT_NE(bad.status, 0);
     EXPECT_EQ(bad.err, "mine.gp: Zapis.txt: one row alone: a profile file holds a row per time "
                        "step, two at least\n");
+    // Given to a drawing, the name is not taken.
+    const Outcome drawing = gnuplot({"-c", plot, "Zapis.txt", "rod.png", "mine.gp"}, dir);
+    EXPECT_EQ(drawing.err, "plot.gp: Zapis.txt: one row alone: a profile file holds a row per "
+                           "time step, two at least\n");
     EXPECT_EQ(names_in(dir), std::set<std::string>{"Zapis.txt"});
 }
 
