@@ -71,6 +71,7 @@ if (exists("report")) {
     print "x: " . drawn("X") . ": " . along
     print "y: " . drawn("Y") . ": " . temperature
     print "keys: " . settled . ", " . start . ", " . now
+    print sprintf("steady: %g %g", steady(0), steady(xmax))
     print placed("frames")
     set print
 }

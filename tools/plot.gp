@@ -29,8 +29,9 @@
 #
 # also prints on standard output the title and what each panel shows, as
 # gnuplot drew it: each axis's range from its left or lower end to the
-# other, the range the data took on it and its label; the key; and where
-# the plot lies in the picture, in pixels; and
+# other, the range the data took on it and its label; the key; the steady
+# line's temperatures at the ends; and where the plot lies in the picture,
+# in pixels; and
 #
 #   gnuplot -e "terminals = 'png'" -c plot.gp Zapis.txt rod.png
 #
@@ -189,19 +190,22 @@ unset colorbox
 marks = ""
 keys = ""
 key(n) = sprintf("step %s", n)
-steady = "steady state"
+settled = "steady state"
+# The straight line between the ends' temperatures, which the rod settles to.
+steady(x) = T1 + (T2 - T1) * x / xmax
 do for [n in "0 1 5 10 25 50 100"] {
     if (int(n) <= steps) { marks = marks . " " . n; keys = keys . key(n) . ", " }
 }
 plot for [n in marks] profile matrix every :::int(n)::int(n) using ($1 * H):3 \
          with linespoints pointtype 7 pointsize 0.7 linewidth 2 title key(n), \
-     T1 + (T2 - T1) * x / xmax with lines dashtype 2 linewidth 2 linecolor "black" title steady
+     steady(x) with lines dashtype 2 linewidth 2 linecolor "black" title settled
 if (exists("report")) {
     set print "-"
     print "panel: " . panel
     print "x: " . drawn("X") . ": " . along
     print "y: " . drawn("Y") . ": " . temperature
-    print "keys: " . keys . steady
+    print "keys: " . keys . settled
+    print sprintf("steady: %g %g", steady(0), steady(xmax))
     print placed(panel)
     set print
 }

@@ -60,13 +60,15 @@ struct Axis {
 };
 
 // A panel of a picture, as the script reports it: its axes, its colour
-// scale from its coldest end to its hottest, its key, and where its plot
+// scale from its coldest end to its hottest, its key, the temperatures of
+// the steady line at the rod's ends, and where its plot
 // lies in the picture: its left and right ends, its bottom and its top, in
 // pixels from the picture's bottom left corner.
 struct Panel {
     Axis x, y;
     double colours_from = 0, colours_to = 0;
     std::string keys;
+    double steady_from = 0, steady_to = 0;
     double left = 0, right = 0, bottom = 0, top = 0;
 };
 
@@ -110,6 +112,9 @@ Report report_of(const std::string& said)
                 >> report.panels[panel].colours_to;
         else if (what == "keys")
             report.panels[panel].keys = rest;
+        else if (what == "steady")
+            std::istringstream(rest) >> report.panels[panel].steady_from
+                >> report.panels[panel].steady_to;
         else if (what == "frame")
             report.frames.push_back(rest);
         else if (what == "pixels") {
@@ -459,6 +464,10 @@ TEST(Drawing, ThePicturesShowTheRod)
         EXPECT_LE(right.y.to, rod.hottest + margin);
         EXPECT_EQ(right.y.data_from, rod.coldest);
         EXPECT_EQ(right.y.data_to, rod.hottest);
+        // The steady line, between the ends' temperatures (the coldest and
+        // the hottest of a rod heated at its right end).
+        EXPECT_EQ(right.steady_from, rod.coldest);
+        EXPECT_EQ(right.steady_to, rod.hottest);
 
         const Outcome animated = draw_and_report(animate, dir, "rod.gif");
         EXPECT_EQ(animated.status, 0) << animated.err;
@@ -477,6 +486,8 @@ TEST(Drawing, ThePicturesShowTheRod)
         EXPECT_EQ(frames.x.data_to, end);
         EXPECT_EQ(frames.y.from, rod.coldest);
         EXPECT_EQ(frames.y.to, rod.hottest);
+        EXPECT_EQ(frames.steady_from, rod.coldest);
+        EXPECT_EQ(frames.steady_to, rod.hottest);
     }
 }
 
