@@ -565,6 +565,46 @@ TEST(Drawing, EachValueIsDrawnWhereTheAxesSay)
     }
 }
 
+// The steady line runs straight from the cold end's temperature at x = 0
+// to the hot end's at x = 95, drawn dashed: at x = 0.5, 1.5, ... 94.5 (off
+// the grid's lines), the pixels within two of it are dark at a quarter of
+// those places at least, on the profiles' panel and in the first frame,
+// where the rod's own line still lies along its cold end.
+TEST(Drawing, TheSteadyLineRunsBetweenTheEnds)
+{
+    ScratchDir dir;
+    write_file(dir / "Zapis.txt", approved_profile());
+    const Outcome drawn = draw_and_report(plot, dir, "rod.png");
+    const Outcome animated = draw_and_report(animate, dir, "rod.gif");
+    const Report picture = report_of(drawn.out), animation = report_of(animated.out);
+    const Png png = read_png(read_file(dir / "rod.png"));
+    const Gif gif = read_gif(read_file(dir / "rod.gif"));
+    ASSERT_TRUE(png.read && gif.read && !gif.frames.empty());
+    ASSERT_EQ(picture.panels.count("Profiles") + animation.panels.count(""), 2u);
+    auto dark_along_the_line = [](const auto& image, std::size_t height, const Panel& panel) {
+        int dark = 0, places = 0;
+        for (double x = 0.5; x < 95; x += 1, ++places) {
+            const double y = 500 + 500 * x / 95;
+            const double column =
+                panel.left
+                + (x - panel.x.from) / (panel.x.to - panel.x.from) * (panel.right - panel.left);
+            const double up =
+                panel.bottom
+                + (y - panel.y.from) / (panel.y.to - panel.y.from) * (panel.top - panel.bottom);
+            bool found = false;
+            for (int dy = -2; dy <= 2; ++dy) {
+                const Colour c = colour_at(image, std::size_t(column + 0.5),
+                                           std::size_t(double(height - 1) - up + 0.5) + dy);
+                found = found || std::max({c[0], c[1], c[2]}) < 100;
+            }
+            dark += found;
+        }
+        return double(dark) / places;
+    };
+    EXPECT_GE(dark_along_the_line(png, png.height, picture.panels.at("Profiles")), 0.25);
+    EXPECT_GE(dark_along_the_line(gif.frames[0], gif.height, animation.panels.at("")), 0.25);
+}
+
 // Each picture's title stands above its plots, in the middle: in the
 // picture's top twentieth (above the panels' own titles), or above the
 // animation's plot, between a fifth of the width either side of the middle.
