@@ -1,23 +1,42 @@
 # plot.gp - the heat spreading into the rod, from a profile file.
 #
-#   gnuplot -c tools/plot.gp Zapis.txt rod.png
+#   gnuplot -c plot.gp Zapis.txt rod.png
 #
+# (with the path to this script where it is not in the folder you are in).
 # Left: the temperature over position and time step. Right: the profiles at
 # steps 0, 1, 5, 10, 25, 50 and 100 (those the file holds), against the
-# straight line the rod settles to. The picture is drawn with gnuplot's
-# pngcairo terminal, or where it has no cairo with its png terminal and a
-# palette of 256 colours, as gnuplot 5 draws it and gnuplot 6 does if asked.
+# straight line the rod settles to. The picture is 1600 x 800 pixels, drawn
+# with gnuplot's pngcairo terminal, or where it has no cairo with its png
+# terminal and a palette of 256 colours, as gnuplot 5 draws it and gnuplot
+# 6 does if asked.
 #
 # A file that is not a profile as rodheat writes it is refused with the
 # reason, an error status and no picture: missing, empty, ragged, broken by
-# a blank line or a comment line, a single row, or a value that is not a
+# a blank line or a comment line, a single row, a value that is not a
 # number as rodheat writes them ("%g": 500, 538.4, 500.032; not 500.0, 1e3
-# or 500,8).
+# or 500,8), or one value throughout.
 #
-#   gnuplot -c tools/plot.gp Zapis.txt --check-only [NAME]
+#   gnuplot -c plot.gp Zapis.txt --check-only [NAME]
 #
 # only checks the file, and draws nothing; a refusal then names NAME for the
-# script (tools/animate.gp checks its file so, and gives its own name).
+# script. animate.gp, the animation, checks its file so where it lies beside
+# this script, and gives its own name.
+#
+# Two settings, given before the script, tell what is drawn (the tests use
+# them):
+#
+#   gnuplot -e "report = 1" -c plot.gp Zapis.txt rod.png
+#
+# also prints on standard output the title and what each panel shows, as
+# gnuplot drew it: each axis's range from its left or lower end to the
+# other, the range the data took on it and its label; the key; the steady
+# line's temperatures at the ends; and where the plot lies in the picture,
+# in pixels; and
+#
+#   gnuplot -e "terminals = 'png'" -c plot.gp Zapis.txt rod.png
+#
+# chooses the terminal from that list in place of this gnuplot's own, as a
+# gnuplot without cairo would.
 
 if (ARGC < 2) {
     print sprintf("usage: gnuplot -c %s Zapis.txt rod.png", ARG0)
@@ -95,28 +114,50 @@ xmax = (nodes - 1) * H
 stats profile matrix nooutput
 T1 = STATS_min
 T2 = STATS_max
+# The colours and the axis run from the coldest value to the hottest, which
+# gnuplot cannot draw as a range when they are one.
+if (T1 == T2) {
+    print refuse(sprintf("every value is %g: no temperatures to tell apart", T1))
+    exit status 1
+}
 
-# tools/animate.gp checks the file with this script, and draws it itself.
+# The report: what gnuplot drew on an axis ("X", "Y") from its left or
+# lower end to the other, and the range the data took on it; and where the
+# plot lies in the picture, in pixels from its bottom left corner.
+ends(of) = sprintf("%g %g", value("GPVAL_" . of . "MIN"), value("GPVAL_" . of . "MAX"))
+drawn(axis) = ends(axis . "_") . ", data " . ends("DATA_" . axis . "_")
+placed(panel) = "pixels: " . ends("TERM_X") . ", " . ends("TERM_Y")
+
+# animate.gp checks the file with this script, and draws it itself.
 if (check_only) { exit }
 
 picture = ARG2
-if (strstrt(GPVAL_TERMINALS, "pngcairo") > 0) {
+if (!exists("terminals")) { terminals = GPVAL_TERMINALS }
+if (strstrt(terminals, "pngcairo") > 0) {
     set terminal pngcairo size 1600, 800 enhanced font "Sans,12"
 } else {
     set terminal png notruecolor size 1600, 800 font "Sans,12"
 }
 set output picture
-set multiplot title sprintf("Heat flowing into a rod: %d nodes, %d explicit time steps", nodes, steps)
+heading = sprintf("Heat flowing into a rod: %d nodes, %d explicit time steps", nodes, steps)
+set multiplot title heading
 set tmargin at screen 0.9
 set bmargin at screen 0.1
 
-# Temperature over position and time.
-set title "Temperature"
+if (exists("report")) { set print "-"; print "title: " . heading; set print }
+
+# Temperature over position and time: each value a cell H wide and a step
+# high, centred on its node and its step.
+panel = "Temperature"
+along = "position along the rod, x"
+over = "time step"
+temperature = "temperature"
+set title panel
 set lmargin at screen 0.06
 set rmargin at screen 0.4
-set xlabel "position along the rod, x"
-set ylabel "time step"
-set cblabel "temperature"
+set xlabel along
+set ylabel over
+set cblabel temperature
 set xrange [-H / 2 : xmax + H / 2]
 set yrange [-0.5 : steps + 0.5]
 set palette defined (0 "#0b1d51", 1 "#3b4cc0", 2 "#b40426", 3 "#f7b84b", 4 "#fff7d6")
@@ -124,24 +165,50 @@ set cbrange [T1 : T2]
 set colorbox
 set tics out
 plot profile matrix using ($1 * H):2:3 with image notitle
+if (exists("report")) {
+    set print "-"
+    print "panel: " . panel
+    print "x: " . drawn("X") . ": " . along
+    print "y: " . drawn("Y") . ": " . over
+    print sprintf("colours: %g %g: %s", GPVAL_CB_MIN, GPVAL_CB_MAX, temperature)
+    print placed(panel)
+    set print
+}
 
 # Profiles at a few steps, and the steady line between the fixed ends.
-set title "Profiles"
+panel = "Profiles"
+set title panel
 set lmargin at screen 0.58
 set rmargin at screen 0.97
-set ylabel "temperature"
+set ylabel temperature
 set xrange [0 : xmax]
-set yrange [T1 - 10 : T2 + 10]
+room = (T2 - T1) / 50   # a little room below and above: 10 for a run's 500..1000
+set yrange [T1 - room : T2 + room]
 set key top left
 set grid
 unset colorbox
 marks = ""
+keys = ""
+key(n) = sprintf("step %s", n)
+settled = "steady state"
+# The straight line between the ends' temperatures, which the rod settles to.
+steady(x) = T1 + (T2 - T1) * x / xmax
 do for [n in "0 1 5 10 25 50 100"] {
-    if (int(n) <= steps) { marks = marks . " " . n }
+    if (int(n) <= steps) { marks = marks . " " . n; keys = keys . key(n) . ", " }
 }
 plot for [n in marks] profile matrix every :::int(n)::int(n) using ($1 * H):3 \
-         with linespoints pointtype 7 pointsize 0.7 linewidth 2 title sprintf("step %s", n), \
-     T1 + (T2 - T1) * x / xmax with lines dashtype 2 linewidth 2 linecolor "black" title "steady state"
+         with linespoints pointtype 7 pointsize 0.7 linewidth 2 title key(n), \
+     steady(x) with lines dashtype 2 linewidth 2 linecolor "black" title settled
+if (exists("report")) {
+    set print "-"
+    print "panel: " . panel
+    print "x: " . drawn("X") . ": " . along
+    print "y: " . drawn("Y") . ": " . temperature
+    print "keys: " . keys . settled
+    print sprintf("steady: %g %g", steady(0), steady(xmax))
+    print placed(panel)
+    set print
+}
 
 unset multiplot
 set output

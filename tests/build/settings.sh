@@ -76,8 +76,8 @@ nothing_found() {
 case_ nothing_found @
 nothing_found_asked_for() {
   configure "$1" 1 - -DRODHEAT_TESTS=ON "${hide_all[@]}" &&
-    said "$1" "rodheat: RODHEAT_TESTS needs GoogleTest, strace (the lock tests), valgrind (memcheck), gnuplot (the drawing tests), python3 (the documents' checks), not found here." &&
-    said "$1" "sudo apt-get install libgtest-dev strace valgrind gnuplot-nox python3" &&
+    said "$1" "rodheat: RODHEAT_TESTS needs GoogleTest, strace (the lock tests), valgrind (memcheck), gnuplot, libpng, giflib (the drawing tests), python3 (the documents' checks), not found here." &&
+    said "$1" "sudo apt-get install libgtest-dev strace valgrind gnuplot-nox libpng-dev libgif-dev python3" &&
     configure "$1" 0 none &&
     said "$1" "rodheat: building without the tests, which need GoogleTest"
 }
@@ -88,12 +88,12 @@ case_ nothing_found_asked_for @
 case_ configure @ 0 tests -DRODHEAT_TESTS=ON -DRODHEAT_MEMCHECK=OFF -DRODHEAT_DRAWING_TESTS=OFF "${hide_parts[@]}"
 parts_asked_for() {
   configure "$1" 1 - -DRODHEAT_TESTS=ON "${hide_parts[@]}" &&
-    said "$1" "rodheat: RODHEAT_TESTS needs valgrind (memcheck), gnuplot (the drawing tests), not found here."
+    said "$1" "rodheat: RODHEAT_TESTS needs valgrind (memcheck), gnuplot, libpng, giflib (the drawing tests), not found here."
 }
 case_ parts_asked_for @
 parts_found_or_not() {
   configure "$1" 0 tests -DRODHEAT_TESTS=AUTO "${hide_parts[@]}" &&
-    said "$1" "rodheat: building the tests without the parts that need valgrind (memcheck), gnuplot (the drawing tests)"
+    said "$1" "rodheat: building the tests without the parts that need valgrind (memcheck), gnuplot, libpng, giflib (the drawing tests)"
 }
 case_ parts_found_or_not @
 
