@@ -365,7 +365,11 @@ class Tree:
             packages = []
             for call in re.findall(r"rodheat_missing\(((?:\"[^\"]*\"|[^\s)]+)\s+(?:\"[^\"]*\"|[^\s)]+)\s+(?:\"[^\"]*\"|[^\s)]+))\)", group):
                 parts = re.findall(r'"[^"]*"|[^\s"]+', call)
-                packages += parts[1].strip('"').split()
+                for package in parts[1].strip('"').split():
+                    # A list the group gathers first: the packages it appends.
+                    listed = re.fullmatch(r"\$\{(\w+)\}", package)
+                    packages += re.findall(r"list\(APPEND " + listed.group(1) + r" ([\w.+-]+)\)", group) \
+                        if listed else [package]
             self.missing_groups.append(packages)
         changelog = (ROOT / "packaging" / "debian" / "changelog").read_text()
         self.debian_version = re.match(r"\S+ \(([^)]+)\)", changelog).group(1)
@@ -644,7 +648,8 @@ def check_file_values(doc, facts, report, skip=None):
                              f"gives {found.group(1)}, which no row of the approved file holds")
 
 
-SYMBOL = re.compile(r"(?<![\w\\])(N|L|H|F|T1|T2)\s*=(?:[^=,;\n]*?=)*?\s*(\d+(?:\.\d+)?)(?![\d.\w])")
+# A symbol set to a figure; not one that a product ends, as in (N - 1) H = 95.
+SYMBOL = re.compile(r"(?<![\w\\])(?<!\) )(N|L|H|F|T1|T2)\s*=(?:[^=,;\n]*?=)*?\s*(\d+(?:\.\d+)?)(?![\d.\w])")
 
 
 def check_rod(doc, facts, report):
