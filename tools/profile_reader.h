@@ -1,0 +1,587 @@
+// profile_reader.h - a profile file read as people's tools write it, as a
+// stream: whatever its size, it holds no more than a value's text and the
+// first line at a time.
+//
+// A file is rows of values, one row a line, the line end "\n" or "\r\n" and
+// the last row with or without one. The values of a row are separated by
+// runs of spaces, by tabs, by commas or by semicolons: one kind per file,
+// the first of semicolon, tab and comma that its first line holds, spaces
+// when it holds none of them. Spaces around a value are left out, and so is
+// a separator that ends a row, as rodheat's own eight spaces do. The decimal
+// mark is '.', or ',' where the values are not separated by commas (as a
+// spreadsheet writes them in a language with a decimal comma). The file may
+// start with a UTF-8 byte-order mark, and with a line of column names: one
+// of names only, or the column numbers 0, 1, 2, ... or 1, 2, 3, ..., or the
+// nodes' places 0, 5, 10, ... (pandas names the columns of a NumPy array by
+// their numbers; its index column leaves the first name empty).
+//
+// Numbers are read by this reader's own grammar, any number of digits long,
+// and only then handed to strtod in a form of its own making: strtod takes
+// the C locale's decimal mark, and the program never sets a locale, so that
+// is always '.'.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "sha256.h"
+
+// A value as the file writes it.
+struct Written {
+    double value = 0;
+    int digits = 0;         // significant digits written, trailing zeros too (at most 9999)
+    double last_unit = 1;   // the place of its last digit: 1 for "500", 0.01 for "500.03"
+    std::string text;       // as written, its first shown_chars bytes
+    bool shortened = false; // more than that was written
+
+    static constexpr std::size_t shown_chars = 40;
+
+    // The text in quotes, as a message shows it.
+    std::string quoted() const { return "\"" + text + (shortened ? "...\"" : "\""); }
+};
+
+enum class Separator { spaces, tabs, commas, semicolons };
+
+// How a file was laid out, as far as it was read.
+struct Layout {
+    Separator separator = Separator::spaces;
+    bool byte_order_mark = false;
+    bool column_names = false;          // a first line of column names, left out
+    std::uint64_t lf = 0, crlf = 0;     // the line ends of each kind
+    bool last_line_without_end = false; // the last row has no line end
+};
+
+class ProfileReader {
+public:
+    // What the reader does after a value or a row: read on, stop reading, or
+    // only count the rows that are left.
+    enum class Next { read, stop, count_rows };
+
+    class Sink {
+    public:
+        virtual ~Sink() = default;
+        virtual Next value(std::uint64_t row, std::uint64_t node, const Written& w) = 0;
+        virtual Next row_end(std::uint64_t row, std::uint64_t values) = 0;
+    };
+
+    // Reads in to its end, or until sink says stop: "" then, or the fault that
+    // makes the file no table of numbers (the row and node it is met at named
+    // by where(), as "row 3, node 5").
+    std::string read(std::FILE* in, Sink& to)
+    {
+        sink = &to;
+        std::vector<unsigned char> chunk(1 << 16);
+        for (std::size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), in)) > 0;) {
+            sum.add(chunk.data(), n);
+            if (counting) {
+                count(chunk.data(), n);
+                continue;
+            }
+            for (std::size_t i = 0; i < n && fault.empty() && next != Next::stop; ++i) {
+                take(chunk[i]);
+                if (next == Next::count_rows) {
+                    counting = true;
+                    count(chunk.data() + i + 1, n - i - 1);
+                    break;
+                }
+            }
+            if (!fault.empty() || next == Next::stop)
+                return fault;
+        }
+        read_error = std::ferror(in) != 0;
+        if (read_error)
+            return fault;
+        if (counting) {
+            if (line_has_bytes)
+                ++rows_seen;
+            end_of_file = true;
+            return fault;
+        }
+        if (!first_line_done)
+            start_lines();
+        if (fault.empty() && next == Next::read) {
+            if (cr_pending)
+                fail_here("ends in a carriage return without a line feed after it");
+            else if (utf8_left > 0)
+                fault = "the file ends inside a character, which UTF-8 text does not: this is not "
+                        "a text of numbers";
+            else if (line_bytes > 0) {
+                layout_read.last_line_without_end = true;
+                end_line();
+            }
+        }
+        end_of_file = fault.empty() && next == Next::read;
+        return fault;
+    }
+
+    bool failed_to_read() const { return read_error; }
+    bool read_to_the_end() const { return end_of_file; }
+    std::uint64_t rows() const { return rows_seen; }
+    const Layout& layout() const { return layout_read; }
+    std::string sha256() { return sum.hex(); }
+
+    // "row 3, node 5", with the line of the file too where a first line of
+    // column names makes the two differ.
+    std::string where(std::uint64_t row) const
+    {
+        std::string at = "row " + std::to_string(row);
+        if (layout_read.column_names)
+            at += " (line " + std::to_string(row + 2) + ")";
+        return at;
+    }
+    std::string where(std::uint64_t row, std::uint64_t node) const
+    {
+        return where(row) + ", node " + std::to_string(node);
+    }
+
+private:
+    Sink* sink = nullptr;
+    Sha256 sum;
+    Layout layout_read;
+    std::string fault;
+    Next next = Next::read;
+    bool counting = false, read_error = false, end_of_file = false;
+
+    // The first line, held until it is whole (or long enough) to find the
+    // separator in.
+    static constexpr std::size_t first_line_most = 1 << 16;
+    std::string first_line;
+    bool first_line_done = false;
+
+    std::uint64_t offset = 0;     // of the byte being read, in the file
+    std::uint64_t rows_seen = 0;  // rows ended so far
+    std::uint64_t line_bytes = 0; // bytes of the line so far
+    bool line_has_bytes = false;  // while counting rows
+    std::uint64_t values_in_row = 0;
+    bool in_first_line = true; // the line that may hold column names
+    bool cr_pending = false;
+    int utf8_left = 0; // continuation bytes still to come
+    unsigned char utf8_low = 0x80, utf8_high = 0xbf;
+    char separator = ' ';
+    bool comma_is_decimal = true;
+
+    // The value being read: its grammar's state, and what it has given so far.
+    enum class State { start, sign, whole, point, fraction, e, e_sign, exponent, word };
+    State state = State::start;
+    bool field_started = false, space_after = false;
+    bool negative = false, nonzero_seen = false;
+    std::int64_t whole_digits = 0;    // significant digits before the mark
+    std::int64_t leading_zeros = 0;   // after the mark, before the first significant digit
+    std::int64_t fraction_digits = 0; // all digits after the mark
+    std::int64_t exponent = 0;        // as written after the e, at most a billion
+    bool exponent_negative = false;
+    std::string kept; // the first significant digits, enough for a double
+    Written token;
+    std::uint64_t token_bytes = 0;
+
+    // The first line's fields, until it is clear whether they are names.
+    struct Field {
+        Written w;
+        bool empty = false, number = false, name = false;
+    };
+    std::vector<Field> held;
+    bool names_decided = false;
+    static constexpr std::size_t held_most = 4096;
+
+    void fail_here(const std::string& what)
+    {
+        if (fault.empty())
+            fault = where(rows_seen) + " " + what;
+    }
+    void fail_at_byte(unsigned char c, const std::string& what)
+    {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(c));
+        if (fault.empty())
+            fault = "byte " + std::to_string(offset - 1) + " (" + where(rows_seen) + ") is " + hex
+                    + ", " + what + ": this is not a text of numbers";
+    }
+
+    void count(const unsigned char* p, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (p[i] == '\n') {
+                ++rows_seen;
+                line_has_bytes = false;
+            } else {
+                line_has_bytes = true;
+            }
+        }
+    }
+
+    void take(unsigned char c)
+    {
+        if (!first_line_done) {
+            first_line += static_cast<char>(c);
+            if (c == '\n' || first_line.size() >= first_line_most)
+                start_lines();
+            return;
+        }
+        byte(c);
+    }
+
+    // The first line is there: the byte-order mark, the separator, and then
+    // its bytes read as any others.
+    void start_lines()
+    {
+        first_line_done = true;
+        std::size_t from = 0;
+        if (first_line.rfind("\xEF\xBB\xBF", 0) == 0) {
+            layout_read.byte_order_mark = true;
+            from = 3;
+        } else if (first_line.rfind("\xFF\xFE", 0) == 0 || first_line.rfind("\xFE\xFF", 0) == 0) {
+            fault = "the file is UTF-16 text (it starts with the bytes 0x" + hex_of(first_line[0])
+                    + " 0x" + hex_of(first_line[1])
+                    + "), as Windows PowerShell 5 writes with >: save it as UTF-8 or ASCII";
+            return;
+        }
+        const std::string line = first_line.substr(from);
+        if (line.find(';') != std::string::npos) {
+            layout_read.separator = Separator::semicolons;
+            separator = ';';
+        } else if (line.find('\t') != std::string::npos) {
+            layout_read.separator = Separator::tabs;
+            separator = '\t';
+        } else if (line.find(',') != std::string::npos) {
+            layout_read.separator = Separator::commas;
+            separator = ',';
+            comma_is_decimal = false;
+        }
+        offset = from;
+        for (std::size_t i = from; i < first_line.size() && fault.empty() && next == Next::read;
+             ++i)
+            byte(static_cast<unsigned char>(first_line[i]));
+        first_line.clear();
+        first_line.shrink_to_fit();
+    }
+
+    static std::string hex_of(char c)
+    {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02X",
+                      static_cast<unsigned>(static_cast<unsigned char>(c)));
+        return hex;
+    }
+
+    void byte(unsigned char c)
+    {
+        ++offset;
+        ++line_bytes;
+        // Text in UTF-8, and no control character but the tab and the line end.
+        if (cr_pending && c != '\n') {
+            fail_here("has a carriage return without a line feed after it");
+        } else if (utf8_left > 0) {
+            if (c < utf8_low || c > utf8_high)
+                return fail_at_byte(c, "which UTF-8 text does not have there");
+            utf8_low = 0x80;
+            utf8_high = 0xbf;
+            --utf8_left;
+            token_char(c);
+        } else if (c >= 0x80) {
+            if (c >= 0xc2 && c <= 0xdf)
+                utf8_left = 1;
+            else if (c >= 0xe0 && c <= 0xef) {
+                utf8_left = 2;
+                utf8_low = c == 0xe0 ? 0xa0 : 0x80;
+                utf8_high = c == 0xed ? 0x9f : 0xbf;
+            } else if (c >= 0xf0 && c <= 0xf4) {
+                utf8_left = 3;
+                utf8_low = c == 0xf0 ? 0x90 : 0x80;
+                utf8_high = c == 0xf4 ? 0x8f : 0xbf;
+            } else
+                return fail_at_byte(c, "which UTF-8 text never has");
+            token_char(c);
+        } else if (c == '\r') {
+            cr_pending = true;
+        } else if (c == '\n') {
+            if (cr_pending)
+                ++layout_read.crlf;
+            else
+                ++layout_read.lf;
+            cr_pending = false;
+            end_line();
+        } else if ((c < 0x20 && c != '\t') || c == 0x7f) {
+            fail_at_byte(c, "a control character");
+        } else if (c == static_cast<unsigned char>(separator)) {
+            if (separator == ' ') {
+                if (field_started)
+                    end_field();
+            } else {
+                end_field();
+            }
+        } else if (c == ' ') {
+            space_after = field_started;
+        } else {
+            token_char(c);
+        }
+    }
+
+    void token_char(unsigned char c)
+    {
+        if (space_after) { // a space inside a value: "500 500" where commas separate
+            space_after = false;
+            grow(' ');
+            state = State::word;
+        }
+        field_started = true;
+        grow(static_cast<char>(c));
+        const bool digit = c >= '0' && c <= '9';
+        const bool mark = c == '.' || (c == ',' && comma_is_decimal);
+        switch (state) {
+        case State::start:
+            state = c == '+' || c == '-' ? State::sign
+                    : digit              ? State::whole
+                    : mark               ? State::point
+                                         : State::word;
+            negative = c == '-';
+            break;
+        case State::sign:
+            state = digit ? State::whole : mark ? State::point : State::word;
+            break;
+        case State::whole:
+            state = digit                  ? State::whole
+                    : mark                 ? State::fraction
+                    : c == 'e' || c == 'E' ? State::e
+                                           : State::word;
+            break;
+        case State::point:
+            state = digit ? State::fraction : State::word;
+            break;
+        case State::fraction:
+            state = digit ? State::fraction : c == 'e' || c == 'E' ? State::e : State::word;
+            break;
+        case State::e:
+            state = c == '+' || c == '-' ? State::e_sign : digit ? State::exponent : State::word;
+            exponent_negative = c == '-';
+            break;
+        case State::e_sign:
+        case State::exponent:
+            state = digit ? State::exponent : State::word;
+            break;
+        case State::word:
+            break;
+        }
+        if (digit && (state == State::whole || state == State::fraction))
+            mantissa_digit(c);
+        else if (digit && state == State::exponent && exponent < 1000000000)
+            exponent = exponent * 10 + (c - '0');
+        // A word of more than the shown bytes is no number, nor a NaN or an
+        // infinity, whatever follows: said at once, not at its end.
+        if (state == State::word && token.shortened && !in_first_line)
+            bad_value();
+    }
+
+    void mantissa_digit(unsigned char c)
+    {
+        const bool after_mark = state == State::fraction;
+        if (after_mark && fraction_digits < (std::int64_t{1} << 60))
+            ++fraction_digits;
+        if (c != '0' || nonzero_seen) {
+            nonzero_seen = true;
+            if (!after_mark && whole_digits < (std::int64_t{1} << 60))
+                ++whole_digits;
+            if (kept.size() < 40)
+                kept += static_cast<char>(c);
+        } else if (after_mark) {
+            ++leading_zeros;
+        }
+    }
+
+    void grow(char c)
+    {
+        ++token_bytes;
+        if (token.text.size() < Written::shown_chars)
+            token.text += c;
+        else
+            token.shortened = true;
+    }
+
+    // The value read, from the digits kept and where they stand: strtod gets
+    // "0.DIGITSeN", in the C locale's own notation.
+    void finish_number()
+    {
+        const std::int64_t e = exponent_negative ? -exponent : exponent;
+        const std::int64_t first = whole_digits > 0 ? whole_digits - 1 : -(leading_zeros + 1);
+        const std::int64_t last = -fraction_digits + e;
+        token.digits =
+            nonzero_seen
+                ? static_cast<int>(std::min<std::int64_t>(first - (-fraction_digits) + 1, 9999))
+                : 1;
+        token.last_unit = std::pow(10.0, static_cast<double>(std::max<std::int64_t>(
+                                             std::min<std::int64_t>(last, 400), -400)));
+        if (!nonzero_seen) {
+            token.value = negative ? -0.0 : 0.0;
+            return;
+        }
+        const std::int64_t scale =
+            std::max<std::int64_t>(std::min<std::int64_t>(first + 1 + e, 100000), -100000);
+        const std::string form =
+            std::string(negative ? "-" : "") + "0." + kept + "e" + std::to_string(scale);
+        token.value = std::strtod(form.c_str(), nullptr);
+    }
+
+    void reset_token()
+    {
+        state = State::start;
+        field_started = space_after = false;
+        negative = nonzero_seen = exponent_negative = false;
+        whole_digits = leading_zeros = fraction_digits = exponent = 0;
+        kept.clear();
+        token.text.clear();
+        token.shortened = false;
+        token_bytes = 0;
+    }
+
+    bool is_number() const
+    {
+        return state == State::whole || state == State::fraction || state == State::exponent;
+    }
+
+    // "nan", "inf", "infinity", "-nan(ind)", "1.#INF": what C libraries write
+    // for values that are no temperature.
+    std::string special() const
+    {
+        std::string t;
+        for (char c : token.text)
+            t += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (!t.empty() && (t[0] == '+' || t[0] == '-'))
+            t.erase(0, 1);
+        if (t.rfind("nan", 0) == 0 || t.rfind("1.#ind", 0) == 0 || t.rfind("1.#qnan", 0) == 0
+            || t.rfind("1.#snan", 0) == 0)
+            return "not a number";
+        if (t == "inf" || t == "infinity" || t.rfind("1.#inf", 0) == 0)
+            return "infinite";
+        return "";
+    }
+
+    void bad_value()
+    {
+        const std::string kind = special();
+        if (!kind.empty())
+            fail(token.quoted() + ", " + kind);
+        else
+            fail_value(": " + token.quoted() + " is not a number");
+    }
+
+    void fail(const std::string& what) { fail_value(" is " + what); }
+    void fail_value(const std::string& what)
+    {
+        if (fault.empty())
+            fault = where(rows_seen, values_in_row) + what;
+    }
+
+    void end_field()
+    {
+        if (in_first_line && !names_decided) {
+            hold_field();
+        } else if (!field_started) {
+            fail_value(" is empty");
+        } else if (!is_number()) {
+            bad_value();
+        } else {
+            finish_number();
+            if (std::isinf(token.value))
+                fail(token.quoted() + ", beyond the range of a double");
+            else
+                give(token);
+        }
+        reset_token();
+    }
+
+    void give(const Written& w)
+    {
+        if (fault.empty() && next == Next::read)
+            next = sink->value(rows_seen, values_in_row, w);
+        ++values_in_row;
+    }
+
+    void end_line()
+    {
+        if (field_started)
+            end_field();
+        else
+            reset_token();
+        if (in_first_line && !names_decided)
+            decide_names(true);
+        if (!(in_first_line && layout_read.column_names)) {
+            if (fault.empty() && next == Next::read)
+                next = sink->row_end(rows_seen, values_in_row);
+            ++rows_seen;
+        }
+        in_first_line = false;
+        values_in_row = 0;
+        line_bytes = 0;
+    }
+
+    // A field of the first line, held until the line shows whether it is a
+    // line of column names.
+    void hold_field()
+    {
+        Field f;
+        f.empty = !field_started;
+        f.number = field_started && is_number();
+        if (f.number) {
+            finish_number();
+            f.number = !std::isinf(token.value);
+        }
+        f.name = field_started && !f.number && special().empty() && !is_number();
+        f.w = token;
+        held.push_back(f);
+        decide_names(false);
+    }
+
+    void decide_names(bool line_ended)
+    {
+        std::size_t names = 0, numbers = 0, others = 0;
+        bool counting0 = true, counting1 = true, places = true;
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            const Field& f = held[i];
+            if (f.empty && i == 0)
+                continue;
+            if (f.name)
+                ++names;
+            else if (f.number) {
+                const double v = f.w.value;
+                counting0 = counting0 && v == static_cast<double>(k);
+                counting1 = counting1 && v == static_cast<double>(k + 1);
+                places = places && v == 5.0 * static_cast<double>(k);
+                ++numbers;
+                ++k;
+            } else
+                ++others;
+        }
+        const bool sequence = counting0 || counting1 || places;
+        const bool data = others > 0 || (names > 0 && numbers > 0) || (numbers > 0 && !sequence)
+                          || held.size() > held_most;
+        if (!data && !line_ended)
+            return;
+        names_decided = true;
+        if (!data && ((names > 0) || (numbers >= 2 && sequence))) {
+            layout_read.column_names = true;
+            held.clear();
+            return;
+        }
+        // The first line is a row: its fields go on as values.
+        std::vector<Field> fields;
+        fields.swap(held);
+        for (const Field& f : fields) {
+            if (!fault.empty() || next != Next::read)
+                break;
+            token = f.w;
+            if (f.empty)
+                fail_value(" is empty");
+            else if (f.number)
+                give(f.w);
+            else {
+                state = State::word;
+                bad_value();
+            }
+        }
+    }
+};
