@@ -18,6 +18,8 @@
 inline double sixth_digit_tolerance(double printed)
 {
     const double a = std::fabs(printed);
+    if (a >= 100 && a < 1000) // the rod's temperatures, without a logarithm: the same
+        return 1e-3 / 2 + 1e-9;
     return (a > 0 ? std::pow(10.0, std::floor(std::log10(a)) - 5) / 2 : 0) + 1e-9;
 }
 

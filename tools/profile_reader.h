@@ -33,16 +33,17 @@
 
 // A value as the file writes it.
 struct Written {
-    double value = 0;
-    int digits = 0;         // significant digits written, trailing zeros too (at most 9999)
-    double last_unit = 1;   // the place of its last digit: 1 for "500", 0.01 for "500.03"
-    std::string text;       // as written, its first shown_chars bytes
-    bool shortened = false; // more than that was written
-
     static constexpr std::size_t shown_chars = 40;
 
-    // The text in quotes, as a message shows it.
-    std::string quoted() const { return "\"" + text + (shortened ? "...\"" : "\""); }
+    double value = 0;
+    int digits = 0;              // significant digits written, trailing zeros too (at most 9999)
+    double last_unit = 1;        // the place of its last digit: 1 for "500", 0.01 for "500.03"
+    char text[shown_chars] = {}; // as written, its first bytes
+    std::size_t length = 0;
+    bool shortened = false; // more than shown_chars bytes were written
+
+    std::string shown() const { return std::string(text, length) + (shortened ? "..." : ""); }
+    std::string quoted() const { return "\"" + shown() + "\""; }
 };
 
 enum class Separator { spaces, tabs, commas, semicolons };
@@ -62,6 +63,8 @@ public:
     // only count the rows that are left.
     enum class Next { read, stop, count_rows };
 
+    explicit ProfileReader(double spacing) : node_spacing(spacing) {}
+
     class Sink {
     public:
         virtual ~Sink() = default;
@@ -77,7 +80,10 @@ public:
         sink = &to;
         std::vector<unsigned char> chunk(1 << 16);
         for (std::size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), in)) > 0;) {
-            sum.add(chunk.data(), n);
+            if (summed < sum_most) {
+                sum.add(chunk.data(), n);
+                summed += n;
+            }
             if (counting) {
                 count(chunk.data(), n);
                 continue;
@@ -123,7 +129,9 @@ public:
     bool read_to_the_end() const { return end_of_file; }
     std::uint64_t rows() const { return rows_seen; }
     const Layout& layout() const { return layout_read; }
-    std::string sha256() { return sum.hex(); }
+    // The SHA-256 sum of the file, or "" for a file too long to be a profile
+    // file of one run in rodheat's own digits (some 26 kB).
+    std::string sha256() { return summed < sum_most ? sum.hex() : ""; }
 
     // "row 3, node 5", with the line of the file too where a first line of
     // column names makes the two differ.
@@ -142,6 +150,8 @@ public:
 private:
     Sink* sink = nullptr;
     Sha256 sum;
+    std::uint64_t summed = 0;
+    static constexpr std::uint64_t sum_most = 1 << 20;
     Layout layout_read;
     std::string fault;
     Next next = Next::read;
@@ -160,8 +170,11 @@ private:
     std::uint64_t values_in_row = 0;
     bool in_first_line = true; // the line that may hold column names
     bool cr_pending = false;
-    int utf8_left = 0; // continuation bytes still to come
+    int utf8_left = 0; // continuation bytes still to come, of the character at utf8_at
+    std::uint64_t utf8_at = 0;
+    unsigned char utf8_lead = 0;
     unsigned char utf8_low = 0x80, utf8_high = 0xbf;
+    double node_spacing; // H: the first line may name the columns by the nodes' places
     char separator = ' ';
     bool comma_is_decimal = true;
 
@@ -169,23 +182,27 @@ private:
     enum class State { start, sign, whole, point, fraction, e, e_sign, exponent, word };
     State state = State::start;
     bool field_started = false, space_after = false;
+    bool quoted = false, closed = false; // in double quotes; and the closing one read
     bool negative = false, nonzero_seen = false;
     std::int64_t whole_digits = 0;    // significant digits before the mark
     std::int64_t leading_zeros = 0;   // after the mark, before the first significant digit
     std::int64_t fraction_digits = 0; // all digits after the mark
     std::int64_t exponent = 0;        // as written after the e, at most a billion
     bool exponent_negative = false;
-    std::string kept; // the first significant digits, enough for a double
+    char kept[40] = {}; // the first significant digits: more than a double tells apart
+    std::size_t kept_length = 0;
     Written token;
-    std::uint64_t token_bytes = 0;
 
     // The first line's fields, until it is clear whether they are names.
+    enum class Kind { empty, number, name, other };
     struct Field {
         Written w;
-        bool empty = false, number = false, name = false;
+        Kind kind;
     };
     std::vector<Field> held;
     bool names_decided = false;
+    std::size_t names = 0, numbers = 0, others = 0;
+    bool counting_from_0 = true, counting_from_1 = true, places = true;
     static constexpr std::size_t held_most = 4096;
 
     void fail_here(const std::string& what)
@@ -193,13 +210,13 @@ private:
         if (fault.empty())
             fault = where(rows_seen) + " " + what;
     }
-    void fail_at_byte(unsigned char c, const std::string& what)
+    void fail_at_byte(std::uint64_t at, unsigned char c, const std::string& what)
     {
         char hex[8];
         std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(c));
         if (fault.empty())
-            fault = "byte " + std::to_string(offset - 1) + " (" + where(rows_seen) + ") is " + hex
-                    + ", " + what + ": this is not a text of numbers";
+            fault = "byte " + std::to_string(at) + " (" + where(rows_seen) + ") is " + hex + ", "
+                    + what + ": this is not a text of numbers";
     }
 
     void count(const unsigned char* p, std::size_t n)
@@ -235,8 +252,8 @@ private:
             layout_read.byte_order_mark = true;
             from = 3;
         } else if (first_line.rfind("\xFF\xFE", 0) == 0 || first_line.rfind("\xFE\xFF", 0) == 0) {
-            fault = "the file is UTF-16 text (it starts with the bytes 0x" + hex_of(first_line[0])
-                    + " 0x" + hex_of(first_line[1])
+            fault = std::string("the file is UTF-16 text (it starts with the bytes ")
+                    + (first_line[0] == '\xFF' ? "0xFF 0xFE" : "0xFE 0xFF")
                     + "), as Windows PowerShell 5 writes with >: save it as UTF-8 or ASCII";
             return;
         }
@@ -247,7 +264,7 @@ private:
         } else if (line.find('\t') != std::string::npos) {
             layout_read.separator = Separator::tabs;
             separator = '\t';
-        } else if (line.find(',') != std::string::npos) {
+        } else if (line.find(',') != std::string::npos && !decimal_commas_between_spaces(line)) {
             layout_read.separator = Separator::commas;
             separator = ',';
             comma_is_decimal = false;
@@ -260,32 +277,50 @@ private:
         first_line.shrink_to_fit();
     }
 
-    static std::string hex_of(char c)
+    // Whether a line is values with a decimal comma between spaces, as
+    // "500,8 538,4": two fields or more, each with a comma at most, and that
+    // one between digits.
+    static bool decimal_commas_between_spaces(const std::string& line)
     {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, "%02X",
-                      static_cast<unsigned>(static_cast<unsigned char>(c)));
-        return hex;
+        std::size_t fields = 0;
+        for (std::size_t at = line.find_first_not_of(" \r\n"); at != std::string::npos;
+             at = line.find_first_not_of(" \r\n", at)) {
+            const std::size_t end = std::min(line.find_first_of(" \r\n", at), line.size());
+            const std::size_t comma = line.find(',', at);
+            if (comma < end) {
+                const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+                if (comma == at || comma + 1 == end || !digit(line[comma - 1])
+                    || !digit(line[comma + 1]) || line.find(',', comma + 1) < end)
+                    return false;
+            }
+            ++fields;
+            at = end;
+        }
+        return fields >= 2;
     }
 
     void byte(unsigned char c)
     {
-        ++offset;
+        const std::uint64_t at = offset++;
         ++line_bytes;
         // Text in UTF-8, and no control character but the tab and the line end.
         if (cr_pending && c != '\n') {
             fail_here("has a carriage return without a line feed after it");
         } else if (utf8_left > 0) {
             if (c < utf8_low || c > utf8_high)
-                return fail_at_byte(c, "which UTF-8 text does not have there");
+                return fail_at_byte(utf8_at, utf8_lead,
+                                    "which does not begin a UTF-8 character "
+                                    "there");
             utf8_low = 0x80;
             utf8_high = 0xbf;
             --utf8_left;
             token_char(c);
         } else if (c >= 0x80) {
-            if (c >= 0xc2 && c <= 0xdf)
+            utf8_at = at;
+            utf8_lead = c;
+            if (c >= 0xc2 && c <= 0xdf) {
                 utf8_left = 1;
-            else if (c >= 0xe0 && c <= 0xef) {
+            } else if (c >= 0xe0 && c <= 0xef) {
                 utf8_left = 2;
                 utf8_low = c == 0xe0 ? 0xa0 : 0x80;
                 utf8_high = c == 0xed ? 0x9f : 0xbf;
@@ -293,8 +328,9 @@ private:
                 utf8_left = 3;
                 utf8_low = c == 0xf0 ? 0x90 : 0x80;
                 utf8_high = c == 0xf4 ? 0x8f : 0xbf;
-            } else
-                return fail_at_byte(c, "which UTF-8 text never has");
+            } else {
+                return fail_at_byte(at, c, "which UTF-8 text never has");
+            }
             token_char(c);
         } else if (c == '\r') {
             cr_pending = true;
@@ -305,15 +341,12 @@ private:
                 ++layout_read.lf;
             cr_pending = false;
             end_line();
+            line_bytes = 0;
         } else if ((c < 0x20 && c != '\t') || c == 0x7f) {
-            fail_at_byte(c, "a control character");
+            fail_at_byte(at, c, "a control character");
         } else if (c == static_cast<unsigned char>(separator)) {
-            if (separator == ' ') {
-                if (field_started)
-                    end_field();
-            } else {
+            if (separator != ' ' || field_started)
                 end_field();
-            }
         } else if (c == ' ') {
             space_after = field_started;
         } else {
@@ -328,8 +361,21 @@ private:
             grow(' ');
             state = State::word;
         }
+        // A value in double quotes, as CSV writers quote text (R its row
+        // names): the quotes are left out, and nothing may follow them.
+        if (c == '"' && !field_started) {
+            field_started = quoted = true;
+            grow('"');
+            return;
+        }
         field_started = true;
         grow(static_cast<char>(c));
+        if (quoted && !closed && c == '"') {
+            closed = true;
+            return;
+        }
+        if (closed)
+            state = State::word;
         const bool digit = c >= '0' && c <= '9';
         const bool mark = c == '.' || (c == ',' && comma_is_decimal);
         switch (state) {
@@ -370,10 +416,13 @@ private:
             mantissa_digit(c);
         else if (digit && state == State::exponent && exponent < 1000000000)
             exponent = exponent * 10 + (c - '0');
-        // A word of more than the shown bytes is no number, nor a NaN or an
-        // infinity, whatever follows: said at once, not at its end.
-        if (state == State::word && token.shortened && !in_first_line)
+        // A word longer than a name or a shown value is no number, nor a NaN
+        // or an infinity, whatever follows: said at once, not at its end.
+        if (state == State::word && token.shortened) {
+            if (in_first_line && !names_decided)
+                decide_names(Kind::other);
             bad_value();
+        }
     }
 
     void mantissa_digit(unsigned char c)
@@ -385,8 +434,8 @@ private:
             nonzero_seen = true;
             if (!after_mark && whole_digits < (std::int64_t{1} << 60))
                 ++whole_digits;
-            if (kept.size() < 40)
-                kept += static_cast<char>(c);
+            if (kept_length < sizeof kept)
+                kept[kept_length++] = static_cast<char>(c);
         } else if (after_mark) {
             ++leading_zeros;
         }
@@ -394,15 +443,16 @@ private:
 
     void grow(char c)
     {
-        ++token_bytes;
-        if (token.text.size() < Written::shown_chars)
-            token.text += c;
+        if (token.length < Written::shown_chars)
+            token.text[token.length++] = c;
         else
             token.shortened = true;
     }
 
-    // The value read, from the digits kept and where they stand: strtod gets
-    // "0.DIGITSeN", in the C locale's own notation.
+    // The value read, from the digits kept and where they stand. Up to 15
+    // digits and a power of ten up to 22, both exact as doubles, one
+    // division or product rounds it right; any other goes to strtod as
+    // "0.DIGITSeN", in the C locale's notation.
     void finish_number()
     {
         const std::int64_t e = exponent_negative ? -exponent : exponent;
@@ -410,31 +460,59 @@ private:
         const std::int64_t last = -fraction_digits + e;
         token.digits =
             nonzero_seen
-                ? static_cast<int>(std::min<std::int64_t>(first - (-fraction_digits) + 1, 9999))
+                ? static_cast<int>(std::min<std::int64_t>(first + fraction_digits + 1, 9999))
                 : 1;
-        token.last_unit = std::pow(10.0, static_cast<double>(std::max<std::int64_t>(
-                                             std::min<std::int64_t>(last, 400), -400)));
+        token.last_unit = power_of_ten(last);
         if (!nonzero_seen) {
             token.value = negative ? -0.0 : 0.0;
             return;
         }
+        std::size_t n = kept_length;
+        while (n > 1 && kept[n - 1] == '0')
+            --n;
         const std::int64_t scale =
             std::max<std::int64_t>(std::min<std::int64_t>(first + 1 + e, 100000), -100000);
-        const std::string form =
-            std::string(negative ? "-" : "") + "0." + kept + "e" + std::to_string(scale);
-        token.value = std::strtod(form.c_str(), nullptr);
+        const std::int64_t shift = scale - static_cast<std::int64_t>(n);
+        if (n <= 15 && shift >= -22 && shift <= 22) {
+            double m = 0;
+            for (std::size_t i = 0; i < n; ++i)
+                m = m * 10 + (kept[i] - '0');
+            const double p = exact_power_of_ten(static_cast<int>(shift < 0 ? -shift : shift));
+            token.value = shift < 0 ? m / p : m * p;
+        } else {
+            const std::string form = "0." + std::string(kept, n) + "e" + std::to_string(scale);
+            token.value = std::strtod(form.c_str(), nullptr);
+        }
+        if (negative)
+            token.value = -token.value;
+    }
+
+    static double exact_power_of_ten(int k)
+    {
+        static constexpr double p[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        return p[k];
+    }
+    static double power_of_ten(std::int64_t k)
+    {
+        if (k >= 0 && k <= 22)
+            return exact_power_of_ten(static_cast<int>(k));
+        if (k < 0 && k >= -22)
+            return 1 / exact_power_of_ten(static_cast<int>(-k));
+        return std::pow(10.0, static_cast<double>(
+                                  std::max<std::int64_t>(std::min<std::int64_t>(k, 400), -400)));
     }
 
     void reset_token()
     {
         state = State::start;
-        field_started = space_after = false;
+        field_started = space_after = quoted = closed = false;
         negative = nonzero_seen = exponent_negative = false;
         whole_digits = leading_zeros = fraction_digits = exponent = 0;
-        kept.clear();
-        token.text.clear();
+        kept_length = 0;
+        token.length = 0;
         token.shortened = false;
-        token_bytes = 0;
     }
 
     bool is_number() const
@@ -443,14 +521,18 @@ private:
     }
 
     // "nan", "inf", "infinity", "-nan(ind)", "1.#INF": what C libraries write
-    // for values that are no temperature.
+    // for values that are no temperature; "" for any other text.
     std::string special() const
     {
         std::string t;
-        for (char c : token.text)
+        for (std::size_t i = 0; i < token.length; ++i) {
+            const char c = token.text[i];
             t += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        }
         if (!t.empty() && (t[0] == '+' || t[0] == '-'))
             t.erase(0, 1);
+        if (token.shortened)
+            return "";
         if (t.rfind("nan", 0) == 0 || t.rfind("1.#ind", 0) == 0 || t.rfind("1.#qnan", 0) == 0
             || t.rfind("1.#snan", 0) == 0)
             return "not a number";
@@ -459,36 +541,46 @@ private:
         return "";
     }
 
+    // The fault of a field that is no number to check.
     void bad_value()
     {
         const std::string kind = special();
-        if (!kind.empty())
-            fail(token.quoted() + ", " + kind);
+        if (!field_started)
+            fail_value(" is empty");
+        else if (is_number())
+            fail_value(" is " + token.quoted() + ", beyond the range of a double");
+        else if (!kind.empty())
+            fail_value(" is " + token.quoted() + ", " + kind);
         else
             fail_value(": " + token.quoted() + " is not a number");
     }
 
-    void fail(const std::string& what) { fail_value(" is " + what); }
     void fail_value(const std::string& what)
     {
         if (fault.empty())
             fault = where(rows_seen, values_in_row) + what;
     }
 
+    // The field read, as a value, or held while the first line may be names.
     void end_field()
     {
-        if (in_first_line && !names_decided) {
-            hold_field();
-        } else if (!field_started) {
-            fail_value(" is empty");
-        } else if (!is_number()) {
-            bad_value();
-        } else {
+        if (quoted && !closed)
+            state = State::word;
+        const bool number = field_started && is_number();
+        if (number)
             finish_number();
-            if (std::isinf(token.value))
-                fail(token.quoted() + ", beyond the range of a double");
-            else
-                give(token);
+        const bool fits = number && !std::isinf(token.value);
+        if (in_first_line && !names_decided) {
+            const Kind kind = !field_started                 ? Kind::empty
+                              : fits                         ? Kind::number
+                              : !number && special().empty() ? Kind::name
+                                                             : Kind::other;
+            held.push_back({token, kind});
+            decide_names(kind);
+        } else if (fits) {
+            give(token);
+        } else {
+            bad_value();
         }
         reset_token();
     }
@@ -507,7 +599,7 @@ private:
         else
             reset_token();
         if (in_first_line && !names_decided)
-            decide_names(true);
+            decide_names(Kind::empty, true);
         if (!(in_first_line && layout_read.column_names)) {
             if (fault.empty() && next == Next::read)
                 next = sink->row_end(rows_seen, values_in_row);
@@ -515,54 +607,35 @@ private:
         }
         in_first_line = false;
         values_in_row = 0;
-        line_bytes = 0;
     }
 
-    // A field of the first line, held until the line shows whether it is a
-    // line of column names.
-    void hold_field()
+    // Whether the first line is a line of column names: names alone, or
+    // numbers counting the columns from 0 or 1, or the nodes' places; an
+    // empty first name, as an index column leaves it, is one of them. Decided
+    // at the first field that says no, or at the line's end.
+    void decide_names(Kind kind, bool line_ended = false)
     {
-        Field f;
-        f.empty = !field_started;
-        f.number = field_started && is_number();
-        if (f.number) {
-            finish_number();
-            f.number = !std::isinf(token.value);
-        }
-        f.name = field_started && !f.number && special().empty() && !is_number();
-        f.w = token;
-        held.push_back(f);
-        decide_names(false);
-    }
-
-    void decide_names(bool line_ended)
-    {
-        std::size_t names = 0, numbers = 0, others = 0;
-        bool counting0 = true, counting1 = true, places = true;
-        std::size_t k = 0;
-        for (std::size_t i = 0; i < held.size(); ++i) {
-            const Field& f = held[i];
-            if (f.empty && i == 0)
-                continue;
-            if (f.name)
+        if (!line_ended) {
+            const bool leading_empty = kind == Kind::empty && held.size() == 1;
+            if (kind == Kind::name)
                 ++names;
-            else if (f.number) {
-                const double v = f.w.value;
-                counting0 = counting0 && v == static_cast<double>(k);
-                counting1 = counting1 && v == static_cast<double>(k + 1);
-                places = places && v == 5.0 * static_cast<double>(k);
+            else if (kind == Kind::number) {
+                const double v = held.back().w.value;
+                const auto k = static_cast<double>(numbers);
+                counting_from_0 = counting_from_0 && v == k;
+                counting_from_1 = counting_from_1 && v == k + 1;
+                places = places && v == node_spacing * k;
                 ++numbers;
-                ++k;
-            } else
+            } else if (!leading_empty)
                 ++others;
         }
-        const bool sequence = counting0 || counting1 || places;
-        const bool data = others > 0 || (names > 0 && numbers > 0) || (numbers > 0 && !sequence)
-                          || held.size() > held_most;
-        if (!data && !line_ended)
+        const bool sequence = counting_from_0 || counting_from_1 || places;
+        const bool row = others > 0 || (names > 0 && numbers > 0) || (numbers > 0 && !sequence)
+                         || held.size() > held_most;
+        if (!row && !line_ended)
             return;
         names_decided = true;
-        if (!data && ((names > 0) || (numbers >= 2 && sequence))) {
+        if (!row && (names > 0 || numbers >= 2)) {
             layout_read.column_names = true;
             held.clear();
             return;
@@ -570,18 +643,24 @@ private:
         // The first line is a row: its fields go on as values.
         std::vector<Field> fields;
         fields.swap(held);
+        const Written reading = token;
+        const State reading_state = state;
+        const bool reading_started = field_started;
         for (const Field& f : fields) {
             if (!fault.empty() || next != Next::read)
                 break;
-            token = f.w;
-            if (f.empty)
-                fail_value(" is empty");
-            else if (f.number)
+            if (f.kind == Kind::number) {
                 give(f.w);
-            else {
-                state = State::word;
-                bad_value();
+                continue;
             }
+            token = f.w;
+            field_started = f.kind != Kind::empty;
+            state = f.kind == Kind::other && f.w.length > 0 && special().empty() ? State::whole
+                                                                                 : State::word;
+            bad_value();
         }
+        token = reading;
+        state = reading_state;
+        field_started = reading_started;
     }
 };

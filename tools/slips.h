@@ -7,6 +7,7 @@
 // gives up at its first misfit, keeping no more than one run's values.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -56,11 +57,24 @@ protected:
 };
 
 // The values written with fewer than six significant digits, each rounded
-// right at the digits it has: too few to check.
+// right at the digits it has: too few to check. No value as large as one of
+// those may keep six digits anywhere in the file, or the file keeps them,
+// and that one value is wrong.
 class TooFewDigits : public Slip {
     const Reference& ref;
     const ProfileReader& file;
     std::string first; // the first value too coarse, as a message names it
+    // By the decade of the values (10^-400 to 10^400): the most digits any
+    // keeps, and whether one is too coarse.
+    std::vector<int> most_digits = std::vector<int>(801);
+    std::vector<bool> coarse = std::vector<bool>(801);
+
+    static std::size_t decade(double v)
+    {
+        const double a = std::fabs(v);
+        const double d = a > 0 ? std::floor(std::log10(a)) : 0;
+        return static_cast<std::size_t>(std::fmax(std::fmin(d, 400), -400) + 400);
+    }
 
 public:
     TooFewDigits(const Reference& r, const ProfileReader& f) : ref(r), file(f) {}
@@ -69,10 +83,13 @@ public:
         expect(row < ref.rows() && node < ref.nodes());
         if (!alive)
             return;
+        const std::size_t d = decade(w.value);
+        most_digits[d] = std::max(most_digits[d], w.digits);
         const long double exact = ref.layers[row][node];
         if (within_sixth_digit(w.value, exact))
             return;
         expect(w.digits < 6 && std::fabs(w.value - exact) <= w.last_unit / 2 + 1e-9);
+        coarse[d] = true;
         if (alive && first.empty())
             first = file.where(row, node) + " is " + w.quoted() + ", " + std::to_string(w.digits)
                     + (w.digits == 1 ? " digit" : " digits");
@@ -82,6 +99,9 @@ public:
     {
         if (!alive || rows != ref.rows() || first.empty())
             return "";
+        for (std::size_t d = 0; d < coarse.size(); ++d)
+            if (coarse[d] && most_digits[d] >= 6)
+                return "";
         return "its values keep fewer than six significant digits, too few to be checked: " + first
                + ", and every value lies within half a unit of its own last digit of the exact "
                  "solution; write six digits or more (as %g does, or %.17g)";

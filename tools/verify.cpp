@@ -45,9 +45,10 @@ constexpr const char* help =
     "For a right file it prints the last row beside that solution and the heat\n"
     "equation's, as a Markdown table, and says whether the file is byte for\n"
     "byte the one rodheat writes. For a wrong one it names the first fault and,\n"
-    "where the whole file fits one, the likely cause: the starting layer left\n"
-    "out, a step too few or too many, a node at x = L as well, another step\n"
-    "factor, an end not held, two runs in one file, nodes and layers swapped.\n"
+    "where the whole file fits one, the likely cause: too few digits, the\n"
+    "starting layer left out, a step too few or too many, a node at x = L as\n"
+    "well, a column of row numbers, two runs in one file, nodes and layers\n"
+    "swapped, an end not held, another step factor.\n"
     "\n"
     "Exit status: 0 when the file is right; 1 when it cannot be read or is\n"
     "wrong, with the reason on standard error; 2 for a command line it\n"
@@ -105,7 +106,7 @@ public:
             if (!within_sixth_digit(w.value, exact) && row_fault.empty()) {
                 char said[128];
                 std::snprintf(said, sizeof said, "%.6f", static_cast<double>(exact));
-                row_fault = file.where(row, node) + " is " + w.text + (w.shortened ? "..." : "")
+                row_fault = file.where(row, node) + " is " + w.shown()
                             + ", but the exact solution of the scheme is " + said
                             + ", more than half a unit of its sixth significant digit away";
             }
@@ -209,7 +210,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const Reference ref;
-    ProfileReader reader;
+    ProfileReader reader(static_cast<double>(ref.rod.H));
     Check check(ref, reader);
     errno = 0;
     const std::string unreadable = reader.read(in.get(), check);
