@@ -1,24 +1,26 @@
 // profile_reader.h - a profile file read as people's tools write it, as a
-// stream: whatever its size, it holds no more than a value's text and the
-// first line at a time.
+// stream: whatever its size, it holds no more than its first line and one
+// value's text at a time.
 //
 // A file is rows of values, one row a line, the line end "\n" or "\r\n" and
 // the last row with or without one. The values of a row are separated by
 // runs of spaces, by tabs, by commas or by semicolons: one kind per file,
 // the first of semicolon, tab and comma that its first line holds, spaces
-// when it holds none of them. Spaces around a value are left out, and so is
-// a separator that ends a row, as rodheat's own eight spaces do. The decimal
-// mark is '.', or ',' where the values are not separated by commas (as a
+// when it holds none of them or only commas between digits ("500,8 538,4").
+// Spaces around a value are left out, and so is a separator that ends a row,
+// as rodheat's own eight spaces do; a value may stand in double quotes. The
+// decimal mark is '.', or ',' where commas do not separate the values (as a
 // spreadsheet writes them in a language with a decimal comma). The file may
 // start with a UTF-8 byte-order mark, and with a line of column names: one
 // of names only, or the column numbers 0, 1, 2, ... or 1, 2, 3, ..., or the
-// nodes' places 0, 5, 10, ... (pandas names the columns of a NumPy array by
+// nodes' places 0, H, 2H, ... (pandas names the columns of a NumPy array by
 // their numbers; its index column leaves the first name empty).
 //
-// Numbers are read by this reader's own grammar, any number of digits long,
-// and only then handed to strtod in a form of its own making: strtod takes
-// the C locale's decimal mark, and the program never sets a locale, so that
-// is always '.'.
+// Numbers are read by this reader's own grammar, any number of digits long.
+// Up to 15 significant digits and a power of ten up to 22 are exact as
+// doubles, and one division or product rounds the value right; any other
+// goes to strtod in a form of the reader's own making. strtod takes the C
+// locale's decimal mark, and the program never sets a locale: it is '.'.
 #pragma once
 
 #include <algorithm>

@@ -156,7 +156,13 @@ TEST(Verify, PassesARightFileAsRodheatAndPeoplesToolsWriteIt)
          fixture("pandas-to-csv-bom-crlf.csv"),
          by_value
              + "commas, a first line of column names, a UTF-8 byte-order mark, line ends \\r\\n."},
-        {"C: printf(\"%.17g \"), \"\\r\\n\"", with([](Solver& s) { s.line_end = "\r\n"; }).file(),
+        {"C, as the README writes: fprintf(f, \"%.17g \", ...), fputc('\\n', f)",
+         with([](Solver& s) {
+             s.format = "%.17g ";
+             s.between = "";
+         }).file(),
+         by_value + "spaces."},
+        {"C: printf(\"%.17g\"), \"\\r\\n\"", with([](Solver& s) { s.line_end = "\r\n"; }).file(),
          by_value + "spaces, line ends \\r\\n."},
         {"C: printf(\"%.6e\"), tabs", with([](Solver& s) {
                                           s.format = "%.6e";
