@@ -150,62 +150,57 @@ public:
     }
 
 private:
-    Sink* sink = nullptr;
-    Sha256 sum;
-    std::uint64_t summed = 0;
-    static constexpr std::uint64_t sum_most = 1 << 20;
-    Layout layout_read;
-    std::string fault;
-    Next next = Next::read;
-    bool counting = false, read_error = false, end_of_file = false;
-
-    // The first line, held until it is whole (or long enough) to find the
-    // separator in.
-    static constexpr std::size_t first_line_most = 1 << 16;
-    std::string first_line;
-    bool first_line_done = false;
-
-    std::uint64_t offset = 0;     // of the byte being read, in the file
-    std::uint64_t rows_seen = 0;  // rows ended so far
-    std::uint64_t line_bytes = 0; // bytes of the line so far
-    bool line_has_bytes = false;  // while counting rows
-    std::uint64_t values_in_row = 0;
-    bool in_first_line = true; // the line that may hold column names
-    bool cr_pending = false;
-    int utf8_left = 0; // continuation bytes still to come, of the character at utf8_at
-    std::uint64_t utf8_at = 0;
-    unsigned char utf8_lead = 0;
-    unsigned char utf8_low = 0x80, utf8_high = 0xbf;
-    double node_spacing; // H: the first line may name the columns by the nodes' places
-    char separator = ' ';
-    bool comma_is_decimal = true;
-
-    // The value being read: its grammar's state, and what it has given so far.
     enum class State { start, sign, whole, point, fraction, e, e_sign, exponent, word };
-    State state = State::start;
-    bool field_started = false, space_after = false;
-    bool quoted = false, closed = false; // in double quotes; and the closing one read
-    bool negative = false, nonzero_seen = false;
-    std::int64_t whole_digits = 0;    // significant digits before the mark
-    std::int64_t leading_zeros = 0;   // after the mark, before the first significant digit
-    std::int64_t fraction_digits = 0; // all digits after the mark
-    std::int64_t exponent = 0;        // as written after the e, at most a billion
-    bool exponent_negative = false;
-    char kept[40] = {}; // the first significant digits: more than a double tells apart
-    std::size_t kept_length = 0;
-    Written token;
-
-    // The first line's fields, until it is clear whether they are names.
     enum class Kind { empty, number, name, other };
     struct Field {
         Written w;
         Kind kind;
     };
-    std::vector<Field> held;
-    bool names_decided = false;
-    std::size_t names = 0, numbers = 0, others = 0;
-    bool counting_from_0 = true, counting_from_1 = true, places = true;
+    static constexpr std::uint64_t sum_most = 1 << 20;
+    static constexpr std::size_t first_line_most = 1 << 16;
     static constexpr std::size_t held_most = 4096;
+
+    Sink* sink = nullptr;
+    Sha256 sum;
+    std::uint64_t summed = 0;
+    Layout layout_read;
+    std::string fault;
+
+    // The first line, held until it is whole (or long enough) to find the
+    // separator in, and its fields until it is clear whether they are names.
+    std::string first_line;
+    std::vector<Field> held;
+    std::size_t names = 0, numbers = 0, others = 0;
+
+    std::uint64_t offset = 0;     // of the byte being read, in the file
+    std::uint64_t rows_seen = 0;  // rows ended so far
+    std::uint64_t line_bytes = 0; // bytes of the line so far
+    std::uint64_t values_in_row = 0;
+    std::uint64_t utf8_at = 0; // where the character being read starts
+    double node_spacing;       // H: the first line may name the columns by the nodes' places
+
+    // The value being read: its grammar's state, and what it has given so far.
+    Written token;
+    std::int64_t whole_digits = 0;    // significant digits before the mark
+    std::int64_t leading_zeros = 0;   // after the mark, before the first significant digit
+    std::int64_t fraction_digits = 0; // all digits after the mark
+    std::int64_t exponent = 0;        // as written after the e, at most a billion
+    std::size_t kept_length = 0;
+    Next next = Next::read;
+    State state = State::start;
+    int utf8_left = 0;  // continuation bytes still to come
+    char kept[40] = {}; // the first significant digits: more than a double tells apart
+    unsigned char utf8_lead = 0, utf8_low = 0x80, utf8_high = 0xbf;
+    char separator = ' ';
+    bool comma_is_decimal = true;
+    bool counting = false, read_error = false, end_of_file = false;
+    bool first_line_done = false, in_first_line = true, names_decided = false;
+    bool counting_from_0 = true, counting_from_1 = true, places = true;
+    bool line_has_bytes = false; // while counting rows
+    bool cr_pending = false;
+    bool field_started = false, space_after = false;
+    bool quoted = false, closed = false; // in double quotes; and the closing one read
+    bool negative = false, nonzero_seen = false, exponent_negative = false;
 
     void fail_here(const std::string& what)
     {

@@ -151,7 +151,7 @@ public:
     {
         for (const auto& slip : slips)
             if (slip->alive) {
-                const std::string said = slip->cause(rows);
+                std::string said = slip->cause(rows);
                 if (!said.empty())
                     return said;
             }
