@@ -117,7 +117,11 @@ inline long double continuous_solution(long double x, long double t, const Rod& 
     for (int n = 1; n <= terms; ++n) {
         const long double b = 2 * (rod.T2 - rod.T1) * (n % 2 == 0 ? 1 : -1) / (n * pi);
         const long double q = n * pi / l;
-        u += b * std::exp(-rod.diffusivity * q * q * t) * std::sin(q * x);
+        const long double fade = std::exp(-rod.diffusivity * q * q * t);
+        // Each later mode has faded further still: none of them shows.
+        if (fade < 1e-30L && rod.diffusivity > 0)
+            break;
+        u += b * fade * std::sin(q * x);
     }
     return u;
 }

@@ -21,7 +21,7 @@ const std::string separator = "        ";
 // the machine's load or the wall clock; a right run needs some milliseconds.
 Command verify(const std::string& file)
 {
-    return {"prlimit", "--cpu=60", "--", RODHEAT_VERIFY, file};
+    return {"prlimit", "--cpu=20", "--", RODHEAT_VERIFY, file};
 }
 
 // A run's profile file with the value of one node of one row replaced.
