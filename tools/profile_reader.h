@@ -123,7 +123,7 @@ public:
                 end_line();
             }
         }
-        end_of_file = fault.empty() && next == Next::read;
+        end_of_file = fault.empty() && next != Next::stop;
         return fault;
     }
 
@@ -192,7 +192,6 @@ private:
     char kept[40] = {}; // the first significant digits: more than a double tells apart
     unsigned char utf8_lead = 0, utf8_low = 0x80, utf8_high = 0xbf;
     char separator = ' ';
-    bool comma_is_decimal = true;
     bool counting = false, read_error = false, end_of_file = false;
     bool first_line_done = false, in_first_line = true, names_decided = false;
     bool counting_from_0 = true, counting_from_1 = true, places = true;
@@ -264,7 +263,6 @@ private:
         } else if (line.find(',') != std::string::npos && !decimal_commas_between_spaces(line)) {
             layout_read.separator = Separator::commas;
             separator = ',';
-            comma_is_decimal = false;
         }
         offset = from;
         for (std::size_t i = from; i < first_line.size() && fault.empty() && next == Next::read;
@@ -286,8 +284,8 @@ private:
             const std::size_t comma = line.find(',', at);
             if (comma < end) {
                 const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-                if (comma == at || comma + 1 == end || !digit(line[comma - 1])
-                    || !digit(line[comma + 1]) || line.find(',', comma + 1) < end)
+                if (comma == at || !digit(line[comma - 1]) || !digit(line[comma + 1])
+                    || line.find(',', comma + 1) < end)
                     return false;
             }
             ++fields;
@@ -374,7 +372,9 @@ private:
         if (closed)
             state = State::word;
         const bool digit = c >= '0' && c <= '9';
-        const bool mark = c == '.' || (c == ',' && comma_is_decimal);
+        // ',' is a separator, never a mark, where commas separate the values:
+        // it never gets here then.
+        const bool mark = c == '.' || c == ',';
         switch (state) {
         case State::start:
             state = c == '+' || c == '-' ? State::sign
@@ -640,9 +640,6 @@ private:
         // The first line is a row: its fields go on as values.
         std::vector<Field> fields;
         fields.swap(held);
-        const Written reading = token;
-        const State reading_state = state;
-        const bool reading_started = field_started;
         for (const Field& f : fields) {
             if (!fault.empty() || next != Next::read)
                 break;
@@ -656,8 +653,5 @@ private:
                                                                                  : State::word;
             bad_value();
         }
-        token = reading;
-        state = reading_state;
-        field_started = reading_started;
     }
 };

@@ -273,7 +273,8 @@ public:
 
 // An end that leaves its temperature, while every other node follows the
 // scheme from the row before as the file has it: each new value within the
-// rounding of the four printed values it is made of.
+// rounding of the four printed values it is made of. The rod must have felt
+// it: some other node is not the right rod's.
 class EndNotHeld : public Slip {
     const Reference& ref;
     std::vector<double> before, now;
@@ -286,6 +287,7 @@ class EndNotHeld : public Slip {
         bool changes = false;
     };
     End ends[2];
+    bool felt = false;
 
 public:
     explicit EndNotHeld(const Reference& r)
@@ -316,6 +318,7 @@ public:
                 + std::fabs(1 - 2 * F) * sixth_digit_tolerance(before[i])
                 + F * (sixth_digit_tolerance(before[i - 1]) + sixth_digit_tolerance(before[i + 1]));
             expect(std::fabs(now[i] - made) <= rounding);
+            felt = felt || !within_sixth_digit(now[i], ref.layers[row][i]);
         }
         for (End& end : ends) {
             const double v = now[end.node];
@@ -331,7 +334,7 @@ public:
     }
     std::string cause(std::uint64_t rows) override
     {
-        if (!alive || rows != ref.rows())
+        if (!alive || rows != ref.rows() || !felt)
             return "";
         std::string said;
         for (const End& end : ends) {

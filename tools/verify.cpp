@@ -87,7 +87,7 @@ class Check : public ProfileReader::Sink {
 
 public:
     std::string fault;          // the first, as the message says it
-    bool rows_too_many = false; // which is all the fault is
+    bool rows_too_many = false; // the first fault, told by end() once they are counted
     long double largest_off = 0;
     std::vector<double> last_row;
 
@@ -101,7 +101,7 @@ public:
         for (const auto& slip : slips)
             if (slip->alive)
                 slip->value(row, node, w);
-        if (fault.empty() && row < ref.rows() && node < ref.nodes()) {
+        if (fault.empty() && !rows_too_many && row < ref.rows() && node < ref.nodes()) {
             const long double exact = ref.layers[row][node];
             if (!within_sixth_digit(w.value, exact) && row_fault.empty()) {
                 char said[128];
@@ -122,7 +122,7 @@ public:
         for (const auto& slip : slips)
             if (slip->alive)
                 slip->row_end(row, values);
-        if (fault.empty()) {
+        if (fault.empty() && !rows_too_many) {
             if (row >= ref.rows())
                 rows_too_many = true;
             else if (values != ref.nodes())
@@ -130,20 +130,20 @@ public:
                         + std::to_string(ref.nodes()) + " expected";
             else
                 fault = row_fault;
-            if (rows_too_many)
-                fault = "more rows than " + std::to_string(ref.rows());
         }
         row_fault.clear();
         return next();
     }
 
     // Once the file is read to its end: the fault of the number of rows.
-    void end(std::uint64_t rows)
+    // At the end of what was read: the fault of the number of rows, counted
+    // where the whole file was read.
+    void end(std::uint64_t rows, bool whole)
     {
-        if (fault.empty() || rows_too_many) {
-            if (rows != ref.rows())
-                fault = std::to_string(rows) + " rows, " + std::to_string(ref.rows()) + " expected";
-        }
+        if (rows_too_many && !whole)
+            fault = "more rows than " + std::to_string(ref.rows());
+        else if (fault.empty() && whole && rows != ref.rows())
+            fault = std::to_string(rows) + " rows, " + std::to_string(ref.rows()) + " expected";
     }
 
     // The likely cause, where the whole file fits one.
@@ -161,7 +161,7 @@ public:
 private:
     ProfileReader::Next next() const
     {
-        if (fault.empty())
+        if (fault.empty() && !rows_too_many)
             return ProfileReader::Next::read;
         for (const auto& slip : slips)
             if (slip->alive)
@@ -218,8 +218,7 @@ int main(int argc, char** argv)
         say("cannot read " + name + ": " + std::strerror(errno != 0 ? errno : EIO));
         return 1;
     }
-    if (reader.read_to_the_end())
-        check.end(reader.rows());
+    check.end(reader.rows(), reader.read_to_the_end());
     if (!check.fault.empty()) {
         say(name + ": " + check.fault);
         const std::string cause = reader.read_to_the_end() ? check.cause(reader.rows()) : "";

@@ -43,6 +43,20 @@ std::string without_last_line_end(std::string text)
     return text;
 }
 
+// A file's text with the value of one node of one row replaced, the values
+// separated by single spaces.
+std::string with_field(const std::string& text, std::size_t row, std::size_t node,
+                       const std::string& value)
+{
+    std::vector<std::string> rows = lines_of(text);
+    std::string& line = rows.at(row);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < node; ++i)
+        at = line.find(' ', at) + 1;
+    line.replace(at, line.find(' ', at) - at, value);
+    return text_of(rows);
+}
+
 std::string fixture(const char* name)
 {
     return read_file(fs::path(RODHEAT_VERIFY_FIXTURES) / name);
@@ -144,6 +158,31 @@ TEST(Verify, PassesARightFileAsRodheatAndPeoplesToolsWriteIt)
          by_value + "spaces, line ends \\r\\n, the last row without a line end."},
         {"a run with one value written with more digits", with_value(100, 10, "501.037000"),
          by_value + "spaces."},
+        {"a run saved by Notepad, with a byte-order mark", "\xEF\xBB\xBF" + approved_profile(),
+         by_value + "spaces, a UTF-8 byte-order mark."},
+        {"a run with one row's line end \\r\\n",
+         approved_with([](auto& rows) { rows[40] += "\r"; }),
+         by_value + "spaces, line ends \\n and \\r\\n."},
+        {"a value written as 50000e-2", with_value(0, 3, "50000e-2"), by_value + "spaces."},
+        {"a value exactly half a unit of its sixth digit away", with_value(3, 18, "555.3605"),
+         by_value + "spaces."},
+        {"C: printf(\"%.8E\")", with([](Solver& s) { s.format = "%.8E"; }).file(),
+         by_value + "spaces."},
+        {"C: printf(\"%.15g\")", with([](Solver& s) { s.format = "%.15g"; }).file(),
+         by_value + "spaces."},
+        {"the columns numbered from 1", with([](Solver& s) {
+                                            for (int i = 1; i <= 20; ++i)
+                                                s.first +=
+                                                    std::to_string(i) + (i < 20 ? " " : "\n");
+                                        }).file(),
+         by_value + "spaces, a first line of column names."},
+        {"two columns numbered", "0 1\n" + approved_profile(),
+         by_value + "spaces, a first line of column names."},
+        {"names in UTF-8, to the ends of its ranges",
+         "u\xC3\xA9 \xE2\x82\xAC \xF0\x9D\x91\xA2 \xC2\x80 \xDF\xBF \xE0\xA0\x80 \xED\x9F\xBF "
+         "\xEE\x80\x80 \xEF\xBF\xBF \xF0\x90\x80\x80 \xF3\xBF\xBF\xBF \xF4\x8F\xBF\xBF\n"
+             + approved_profile(),
+         by_value + "spaces, a first line of column names."},
         {"R: write.table(u, f, row.names = FALSE, col.names = FALSE)", fixture("r-write-table.txt"),
          by_value + "spaces."},
         {"R: write.csv2(u, f, row.names = FALSE), with decimal commas", fixture("r-write-csv2.csv"),
@@ -327,6 +366,9 @@ TEST(Verify, NamesTheSlipThatTheWholeFileShows)
          "16 is \"5.000e+02\", 4 digits, and every value lies within half a unit of its own last "
          "digit of the exact solution; write six digits or more (as %g does, or %.17g)"},
         // Where no slip fits every value, the first fault alone.
+        {"printf(\"%.2f\"), and one value off by most of its last digit",
+         with_field(with([](Solver& s) { s.format = "%.2f"; }).file(), 3, 16, "500.04"),
+         "row 3, node 16 is 500.04, but the exact solution of the scheme is 500.032000" + off, ""},
         {"one wrong value", with_value(50, 17, "700"),
          "row 50, node 17 is 700, but the exact solution of the scheme is 660.030879" + off, ""},
         {"the left end wrong in the last row only", with_value(100, 0, "501"),
@@ -378,7 +420,7 @@ TEST(Verify, AnswersAnyFileInOneLine)
             line += "500 ";
         return line + "\n";
     }();
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"no file", nullptr, "", "cannot read X: No such file or directory"},
         {"a folder", "/", "", "cannot read X: Is a directory"},
         {"an empty file", "", "", "X: 0 rows, 101 expected"},
@@ -408,6 +450,49 @@ TEST(Verify, AnswersAnyFileInOneLine)
              return text;
          }(),
          "X: row 0 has a carriage return without a line feed after it"},
+        {"UTF-16, big end first", "",
+         std::string("\xFE\xFF"
+                     "\0"
+                     "5"
+                     "\0"
+                     "0",
+                     6),
+         "X: the file is UTF-16 text (it starts with the bytes 0xFE 0xFF), as Windows PowerShell "
+         "5 writes with >: save it as UTF-8 or ASCII"},
+        {"a control character after a byte-order mark", "",
+         "\xEF\xBB\xBF"
+         "500\x01\n",
+         "X: byte 6 (row 0) is 0x01, a control character: this is not a text of numbers"},
+        {"a file of one digit", "", "5", "X: row 0 has 1 values, 20 expected"},
+        {"a lone digit after the last row", "", approved_profile() + "5",
+         "X: 102 rows, 101 expected"},
+        {"rows after the fault, counted", "",
+         approved_profile() + "\n\n" +
+             [] {
+                 std::string more;
+                 for (int i = 0; i < 100; ++i)
+                     more += lines_of(approved_profile())[5] + "\n";
+                 return without_last_line_end(more);
+             }(),
+         "X: 203 rows, 101 expected"},
+        {"a first line of one number", "", "0\n" + approved_profile(),
+         "X: row 0 has 1 values, 20 expected"},
+        {"a first line of a name and numbers", "", "x 0 1 2\n" + approved_profile(),
+         "X: row 0, node 0: \"x\" is not a number"},
+        {"a first line of decimal commas between spaces", "", "999,9 539,9\n",
+         "X: row 0 has 2 values, 20 expected"},
+        {"a first line of one value and a comma", "", "500,8\n",
+         "X: row 0 has 2 values, 20 expected"},
+        {"a value without its leading zero", "", with_value(7, 2, ".5"),
+         "X: row 7, node 2 is .5, but the exact solution of the scheme is 500.000000, more than "
+         "half a unit of its sixth significant digit away"},
+        {"a value with a degree sign", "", with_value(7, 2, "500\xC2\xB0"),
+         "X: row 7, node 2: \"500\xC2\xB0\" is not a number"},
+        {"a word in double quotes", "", with_value(7, 2, "\"warm\""),
+         "X: row 7, node 2: \"\"warm\"\" is not a number"},
+        {"the right end a hundredth off", "", with_value(60, 19, "1000.01"),
+         "X: row 60, node 19 is 1000.01, but the exact solution of the scheme is 1000.000000, "
+         "more than half a unit of its sixth significant digit away"},
         {"a million values on one line", "", million, "X: row 0 has 1000000 values, 20 expected"},
         {"a line of eight million digits without an end", "", std::string(8000000, '5'),
          "X: row 0, node 0 is \"5555555555555555555555555555555555555555...\", beyond the range "
@@ -458,6 +543,33 @@ TEST(Verify, AnswersAnyFileInOneLine)
          "X: row 3, node 18 is 555.359, but the exact solution of the scheme is 555.360000, more "
          "than half a unit of its sixth significant digit away"},
     };
+    // What UTF-8 never has, or not there, in a first line.
+    const std::vector<std::pair<std::string, std::string>> not_utf8 = {
+        {"\xC0\x80", "0xC0, which UTF-8 text never has"},
+        {"\x80", "0x80, which UTF-8 text never has"},
+        {"\xF5\x80\x80\x80", "0xF5, which UTF-8 text never has"},
+        {"\xE0\x80\x80", "0xE0, which does not begin a UTF-8 character there"},
+        {"\xED\xA0\x80", "0xED, which does not begin a UTF-8 character there"},
+        {"\xF0\x80\x80\x80", "0xF0, which does not begin a UTF-8 character there"},
+        {"\xF4\x90\x80\x80", "0xF4, which does not begin a UTF-8 character there"},
+        {"\xE2\x82x", "0xE2, which does not begin a UTF-8 character there"},
+        {"\xC3\xA9\xDF", "0xDF, which does not begin a UTF-8 character there"},
+    };
+    for (const auto& [bytes, said] : not_utf8)
+        cases.push_back({"not UTF-8", "", "ab" + bytes + "\n" + approved_profile(),
+                         "X: byte "
+                             + std::to_string(bytes.rfind("\xDF", 0) == std::string::npos
+                                                      && bytes.find("\xDF") != std::string::npos
+                                                  ? 4
+                                                  : 2)
+                             + " (row 0) is " + said + ": this is not a text of numbers"});
+    // What C libraries, R, MATLAB and JavaScript write for no temperature.
+    for (const char* nan : {"NaN", "-nan", "1.#QNAN", "-1.#IND", "1.#SNAN"})
+        cases.push_back({nan, "", with_value(20, 5, nan),
+                         std::string("X: row 20, node 5 is \"") + nan + "\", not a number"});
+    for (const char* inf : {"Inf", "+inf", "Infinity", "-1.#INF"})
+        cases.push_back({inf, "", with_value(20, 5, inf),
+                         std::string("X: row 20, node 5 is \"") + inf + "\", infinite"});
     for (const auto& c : cases) {
         ScratchDir dir;
         if (c.content != nullptr && std::string(c.content) == "/")
@@ -507,6 +619,12 @@ TEST(Verify, ReadsZapisTxtWhenNoFileIsNamedAndAnswersItsOptions)
     const Outcome plain = run_program({RODHEAT_VERIFY}, dir.path());
     EXPECT_EQ(plain.status, 0) << plain.err;
     EXPECT_EQ(plain.out.rfind("| node | x | Zapis.txt, step 100 |", 0), 0u) << plain.out;
+
+    // A control character in the file's name would break the line: it is
+    // shown as '?', and a space as it is.
+    const Outcome odd = run_program(verify("my layers\n.txt"), dir.path());
+    EXPECT_EQ(odd.status, 1);
+    EXPECT_EQ(odd.err, "rodheat_verify: cannot read my layers?.txt: No such file or directory\n");
 
     expect_answers(
         RODHEAT_VERIFY,
