@@ -69,9 +69,11 @@ struct Solver {
     int nodes = 20;
     int steps = 100;
     double F = 0.04;
-    bool starting_layer = true; // written before the first step
-    bool right_end_held = true; // false: each new layer's right end is left at 500
-    int runs = 1;               // one after another in the file
+    bool starting_layer = true;   // written before the first step
+    double fresh = 500;           // what a new layer holds before its nodes are worked out
+    bool ends_carried = true;     // false: the new layer's ends are left as fresh made them
+    bool insulated_right = false; // the right end worked out as a node without heat flow
+    int runs = 1;                 // one after another in the file
     bool one_row_per_node = false;
     bool row_numbers = false; // a first column numbering the rows from 0
     const char* format = "%.17g";
@@ -91,10 +93,15 @@ struct Solver {
                 written.push_back(u);
             if (j == steps)
                 return written;
-            std::vector<double> next(nodes, 500.0);
-            next.back() = right_end_held ? 1000.0 : 500.0;
+            std::vector<double> next(nodes, fresh);
+            if (ends_carried) {
+                next.front() = u.front();
+                next.back() = u.back();
+            }
             for (int i = 1; i + 1 < nodes; ++i)
                 next[i] = u[i] + F * (u[i - 1] - 2 * u[i] + u[i + 1]);
+            if (insulated_right)
+                next.back() = u.back() + 2 * F * (u[nodes - 2] - u.back());
             u = next;
         }
     }
@@ -331,10 +338,35 @@ TEST(Verify, NamesTheSlipThatTheWholeFileShows)
          "not kJ / (c H^2) = 0.04, as k = -1 or J = -1 would give: heat flowing from cold to "
          "hot"},
         {"the new layer's right end never set",
-         with([](Solver& s) { s.right_end_held = false; }).file(),
+         with([](Solver& s) { s.ends_carried = false; }).file(),
          "row 1, node 19 is 500, but the exact solution of the scheme is 1000.000000" + off,
          "the right end is not held at 1000: node 19 is 500 from row 1 on, and every other node "
          "follows the scheme from the row before"},
+        {"the new layer's ends never set, the layer made of zeros", with([](Solver& s) {
+                                                                        s.ends_carried = false;
+                                                                        s.fresh = 0;
+                                                                    }).file(),
+         "row 1, node 0 is 0, but the exact solution of the scheme is 500.000000" + off,
+         "the left end is not held at 500: node 0 is 0 from row 1 on; the right end is not held "
+         "at 1000: node 19 is 0 from row 1 on, and every other node follows the scheme from the "
+         "row before"},
+        {"the right end worked out as an insulated one",
+         with([](Solver& s) { s.insulated_right = true; }).file(),
+         "row 1, node 19 is 960, but the exact solution of the scheme is 1000.000000" + off,
+         "the right end is not held at 1000: node 19 leaves it at row 1 (960) and is 571.428 at "
+         "row 100, and every other node follows the scheme from the row before"},
+        {"each layer written after its step, and a step too few", with([](Solver& s) {
+                                                                      s.starting_layer = false;
+                                                                      s.steps = 99;
+                                                                  }).file(),
+         "row 0, node 18 is 520, but the exact solution of the scheme is 500.000000" + off,
+         "the starting layer is left out, and a step too few: the rows are the layers after "
+         "steps 1 to 99"},
+        {"printf(\"%.0e\")", with([](Solver& s) { s.format = "%.0e"; }).file(),
+         "row 1, node 18 is 5e+02, but the exact solution of the scheme is 520.000000" + off,
+         "its values keep fewer than six significant digits, too few to be checked: row 1, node "
+         "18 is \"5e+02\", 1 digit, and every value lies within half a unit of its own last "
+         "digit of the exact solution; write six digits or more (as %g does, or %.17g)"},
         {"two runs appended", with([](Solver& s) { s.runs = 2; }).file(), "202 rows, 101 expected",
          "two runs' rows in one file, one after the other: rows 0 to 100 are a whole right run, "
          "and so are rows 101 to 201; empty the file before a run (open it to write, not to "
@@ -414,6 +446,12 @@ TEST(Verify, AnswersAnyFileInOneLine)
         std::string text;
         std::string error;
     };
+    const std::string many_rows = [] {
+        std::string more;
+        for (int i = 0; i < 1000; ++i)
+            more += lines_of(approved_profile())[5] + "\n";
+        return more;
+    }();
     const std::string million = [] {
         std::string line;
         for (int i = 0; i < 1000000; ++i)
@@ -466,15 +504,17 @@ TEST(Verify, AnswersAnyFileInOneLine)
         {"a file of one digit", "", "5", "X: row 0 has 1 values, 20 expected"},
         {"a lone digit after the last row", "", approved_profile() + "5",
          "X: 102 rows, 101 expected"},
-        {"rows after the fault, counted", "",
-         approved_profile() + "\n\n" +
-             [] {
-                 std::string more;
-                 for (int i = 0; i < 100; ++i)
-                     more += lines_of(approved_profile())[5] + "\n";
-                 return without_last_line_end(more);
-             }(),
-         "X: 203 rows, 101 expected"},
+        {"rows after the fault, counted past the first chunk read", "",
+         approved_profile() + "\n\n" + many_rows, "X: 1103 rows, 101 expected"},
+        {"rows after the fault, the last without its line end", "",
+         approved_profile() + "\n\n" + without_last_line_end(many_rows),
+         "X: 1103 rows, 101 expected"},
+        {"too many rows, and then no number", "", approved_profile() + approved_profile() + "x\n",
+         "X: more rows than 101"},
+        {"a last row that ends in a carriage return alone", "",
+         without_last_line_end(approved_profile()) + "\r",
+         "X: row 100 ends in a carriage return without a line feed after it"},
+        {"an empty first value in the first line", "", ",500,500\n", "X: row 0, node 0 is empty"},
         {"a first line of one number", "", "0\n" + approved_profile(),
          "X: row 0 has 1 values, 20 expected"},
         {"a first line of a name and numbers", "", "x 0 1 2\n" + approved_profile(),
