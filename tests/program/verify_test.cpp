@@ -173,6 +173,8 @@ TEST(Verify, PassesARightFileAsRodheatAndPeoplesToolsWriteIt)
         {"a value written as 50000e-2", with_value(0, 3, "50000e-2"), by_value + "spaces."},
         {"a value exactly half a unit of its sixth digit away", with_value(3, 18, "555.3605"),
          by_value + "spaces."},
+        {"the right end exactly half a unit of its sixth digit away",
+         with_value(60, 19, "1000.005"), by_value + "spaces."},
         {"C: printf(\"%.8E\")", with([](Solver& s) { s.format = "%.8E"; }).file(),
          by_value + "spaces."},
         {"C: printf(\"%.15g\")", with([](Solver& s) { s.format = "%.15g"; }).file(),
