@@ -73,6 +73,7 @@ struct Solver {
     double fresh = 500;           // what a new layer holds before its nodes are worked out
     bool ends_carried = true;     // false: the new layer's ends are left as fresh made them
     bool insulated_right = false; // the right end worked out as a node without heat flow
+    double hot_end = 1000;        // the right end of the starting layer
     int runs = 1;                 // one after another in the file
     bool one_row_per_node = false;
     bool row_numbers = false; // a first column numbering the rows from 0
@@ -86,7 +87,7 @@ struct Solver {
     std::vector<std::vector<double>> layers() const
     {
         std::vector<double> u(nodes, 500.0);
-        u.back() = 1000.0;
+        u.back() = hot_end;
         std::vector<std::vector<double>> written;
         for (int j = 0;; ++j) {
             if (j > 0 || starting_layer)
@@ -369,6 +370,20 @@ TEST(Verify, NamesTheSlipThatTheWholeFileShows)
          "its values keep fewer than six significant digits, too few to be checked: row 1, node "
          "18 is \"5e+02\", 1 digit, and every value lies within half a unit of its own last "
          "digit of the exact solution; write six digits or more (as %g does, or %.17g)"},
+        {"the hot end never set", with([](Solver& s) { s.hot_end = 500; }).file(),
+         "row 0, node 19 is 500, but the exact solution of the scheme is 1000.000000" + off,
+         "the right end is not held at 1000: node 19 is 500 from row 0 on, and every other node "
+         "follows the scheme from the row before"},
+        {"F = 1/2, the edge of stability", with([](Solver& s) { s.F = 0.5; }).file(),
+         "row 1, node 18 is 750, but the exact solution of the scheme is 520.000000" + off,
+         "another step factor: every value is the exact solution of the scheme with F = 0.5, not "
+         "kJ / (c H^2) = 0.04; the others as they are, k = 12.5, c = 0.08, J = 12.5 or H = "
+         "1.41421 would give it"},
+        {"F = 0.45", with([](Solver& s) { s.F = 0.45; }).file(),
+         "row 1, node 18 is 725, but the exact solution of the scheme is 520.000000" + off,
+         "another step factor: every value is the exact solution of the scheme with F = 0.45, not "
+         "kJ / (c H^2) = 0.04; the others as they are, k = 11.25, c = 0.0888889, J = 11.25 or H "
+         "= 1.49071 would give it"},
         {"two runs appended", with([](Solver& s) { s.runs = 2; }).file(), "202 rows, 101 expected",
          "two runs' rows in one file, one after the other: rows 0 to 100 are a whole right run, "
          "and so are rows 101 to 201; empty the file before a run (open it to write, not to "
