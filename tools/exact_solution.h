@@ -9,7 +9,25 @@
 #pragma once
 
 #include <cmath>
+#include <utility>
 #include <vector>
+
+// How far a value printed with six significant digits may lie from the exact
+// value it was rounded from: half a unit of its sixth significant digit, and
+// a little more for the rounding of the difference that measures it.
+inline double sixth_digit_tolerance(double printed)
+{
+    const double a = std::fabs(printed);
+    if (a >= 100 && a < 1000) // the rod's temperatures, without a logarithm: the same
+        return 1e-3 / 2 + 1e-9;
+    return (a > 0 ? std::pow(10.0, std::floor(std::log10(a)) - 5) / 2 : 0) + 1e-9;
+}
+
+// Whether a printed value is the exact one to the six digits it must keep.
+inline bool within_sixth_digit(double printed, long double exact)
+{
+    return std::fabs(printed - exact) <= sixth_digit_tolerance(printed);
+}
 
 // The experiment: a grid of 20 nodes 5 apart, the left end at 500 and the
 // right end at 1000, the rod at 500 at the start, k = c = 1, time step 1.
@@ -51,6 +69,32 @@ public:
         }
     }
 
+    // The layers after 0, 1, ..., steps steps, each the values of its nodes:
+    // the same as at(), with each mode's factor multiplied up step by step.
+    std::vector<std::vector<long double>> layers(int steps) const
+    {
+        const int M = rod.nodes - 1;
+        std::vector<std::vector<long double>> sine(M, std::vector<long double>(rod.nodes));
+        for (int m = 1; m < M; ++m)
+            for (int i = 0; i < rod.nodes; ++i)
+                sine[m][i] = std::sin(m * pi * i / M);
+        std::vector<long double> power(M, 1);
+        std::vector<std::vector<long double>> all;
+        for (int step = 0; step <= steps; ++step) {
+            std::vector<long double> layer(rod.nodes);
+            for (int i = 0; i < rod.nodes; ++i) {
+                long double u = rod.steady(i * rod.H);
+                for (int m = 1; m < M; ++m)
+                    u += amplitude[m - 1] * power[m] * sine[m][i];
+                layer[i] = u;
+            }
+            all.push_back(std::move(layer));
+            for (int m = 1; m < M; ++m)
+                power[m] *= decay[m - 1];
+        }
+        return all;
+    }
+
     long double at(int node, int step) const
     {
         const int M = rod.nodes - 1;
@@ -73,7 +117,11 @@ inline long double continuous_solution(long double x, long double t, const Rod& 
     for (int n = 1; n <= terms; ++n) {
         const long double b = 2 * (rod.T2 - rod.T1) * (n % 2 == 0 ? 1 : -1) / (n * pi);
         const long double q = n * pi / l;
-        u += b * std::exp(-rod.diffusivity * q * q * t) * std::sin(q * x);
+        const long double fade = std::exp(-rod.diffusivity * q * q * t);
+        // Each later mode has faded further still: none of them shows.
+        if (fade < 1e-30L && rod.diffusivity > 0)
+            break;
+        u += b * fade * std::sin(q * x);
     }
     return u;
 }

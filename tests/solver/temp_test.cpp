@@ -103,8 +103,8 @@ TEST_F(Run, EveryLayerIsTheExactSolutionOfTheScheme)
     for (int r = 0; r <= steps; ++r)
         for (int i = 0; i < nodes; ++i) {
             const double printed = value(r, i);
-            const double unit = std::pow(10.0, std::floor(std::log10(printed)) - 5);
-            EXPECT_NEAR(printed, static_cast<double>(exact.at(i, r)), unit / 2 + 1e-9)
+            EXPECT_NEAR(printed, static_cast<double>(exact.at(i, r)),
+                        sixth_digit_tolerance(printed))
                 << "row " << r << ", node " << i;
         }
 }
@@ -325,9 +325,7 @@ TEST(Temp, ASoundChangeRunsTheSchemeOfItsOwnStepFactor)
             ASSERT_EQ(row.size(), nodes * 1u) << c.change << ", row " << r;
             for (int i = 0; i < nodes; ++i) {
                 const double printed = std::stod(row[i]);
-                const double unit = std::pow(10.0, std::floor(std::log10(printed)) - 5);
-                if (!(std::fabs(printed - static_cast<double>(exact.at(i, r))) <= unit / 2 + 1e-9)
-                    && ++off <= 5)
+                if (!within_sixth_digit(printed, exact.at(i, r)) && ++off <= 5)
                     ADD_FAILURE() << c.change << ": row " << r << ", node " << i << " is " << row[i]
                                   << ", the exact solution " << static_cast<double>(exact.at(i, r));
             }
