@@ -563,7 +563,7 @@ class Facts:
 # --- the checks shared by every document --------------------------------------
 
 COUNT_UNITS = r"(rows?|columns?|fields?|node values|nodes|numbers|values|time steps|steps|layers|spaces|bytes|KB|significant digits|digits)"
-COUNT = re.compile(r"(?<![\w.,-])(over |more than )?(\d[\d,]*|" + "|".join(NUMBER_WORDS) + r")(?:st|nd|rd|th)? "
+COUNT = re.compile(r"(?<![\w.,-])(?<!\+ )(?<!- )(over |more than )?(\d[\d,]*|" + "|".join(NUMBER_WORDS) + r")(?:st|nd|rd|th)? "
                    + COUNT_UNITS + r"\b", re.I)
 
 
@@ -583,7 +583,7 @@ def count_rules(facts):
                    (r"21st|Windows|\\r", facts.V + 1),
                    (None, facts.V)],
         "field": [(r"\\r|CR\b|Windows", facts.crlf_fields), (None, facts.V)],
-        "node": [(None, facts.V)],
+        "node": [(r"x = L|L / H \+ 1", facts.V + 1), (None, facts.V)],
         "number": [(None, (facts.V, facts.R * facts.V))],
         "value": [(None, facts.V)],
         "step": [(None, facts.R - 1)],
@@ -591,7 +591,8 @@ def count_rules(facts):
         # The page's own files are no profile file: their sizes are its own.
         "byte": [(PAGE_SIZES, None), ("windows", facts.size["crlf"]), (None, facts.size["lf"])],
         "kb": [(PAGE_SIZES, None), (None, kb)],
-        "digit": [(None, facts.digits)],
+        # Digits of the file's values; others (a parser's, a sum's) are not its.
+        "digit": [(r"significant", facts.digits), (None, None)],
     }
 
 
@@ -1014,6 +1015,17 @@ def verify_case(line, facts):
         rows = [list(r) for r in facts.rows]
         rows[int(found.group(2))][int(found.group(3))] = found.group(4)
         return found.group(1), rows
+    found = re.match(r"(\S+): likely cause: another step factor: every value is the exact solution of the "
+                     r"scheme with F = ([\d.]+),", text)
+    if found:
+        # A solver of the scheme with that step factor, its layers written as
+        # numpy.savetxt writes them.
+        F, layer, rows = float(found.group(2)), [float(v) for v in facts.rows[0]], []
+        for _ in range(facts.R):
+            rows.append(["%.18e" % v for v in layer])
+            layer = layer[:1] + [((layer[i - 1] - 2 * layer[i]) + layer[i + 1]) * F + layer[i]
+                                 for i in range(1, len(layer) - 1)] + layer[-1:]
+        return found.group(1), rows
     found = re.match(r"(\S+): row (\d+), node (\d+) is (\S+), but ", text)
     if found:
         rows = [list(r) for r in facts.rows]
@@ -1214,7 +1226,7 @@ def check_readme(facts, tree, report):
     # either line end.
     python = next((text for language, line, text in doc.blocks if language == "python"), "")
     for span in doc.spans:
-        if span.kind == "code" and re.match(r"(numpy|pandas)\.\w+\(", span.text):
+        if span.kind == "code" and re.match(r"(numpy|pandas)\.(loadtxt|genfromtxt|read_\w+)\(", span.text):
             report.check(span.text in python, span.where, f"the table's call {span.text} is not the Python block's")
         if span.kind == "code" and span.text.startswith("awk ") and shutil.which("awk"):
             for ends in ("lf", "crlf"):
@@ -1467,13 +1479,17 @@ def check_manual_examples(doc, facts, tree, report):
         words = shell_words(span.text)
         if words[0] in ("python3", "python"):
             continue
+        if not re.fullmatch(r"[\w./-]+", words[0]) or "(" in span.text.split()[0]:
+            continue  # a line of another language, such as a solver's call that writes its layers
         if words[0] == "gnuplot" and not facts.options.gnuplot:
             report.skip("the manual pages' drawing examples (no --gnuplot given)")
             continue
         command = span.text.replace(tree.pages_prefix or "/nowhere/", shlex.quote(str(ROOT / "tools") + "/"))
         here = facts.folder("example")
         for word in words[1:]:
-            if word.endswith("Zapis.txt") and "/" in word:
+            if (word.endswith("Zapis.txt") and "/" in word) or \
+                    (re.fullmatch(r"[\w/-]+\.(txt|csv)", word) and not (here / word).exists()):
+                # A file the example reads: a right one, as the approved file.
                 (here / word).parent.mkdir(parents=True, exist_ok=True)
                 shutil.copy(here / "Zapis.txt", here / word)
         status, out, err = run(["bash", "-c", command], cwd=here, env=env)
