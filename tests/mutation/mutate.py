@@ -329,12 +329,17 @@ def read_judgements(path):
     return judged
 
 
-def report(out, judgements_file=JUDGEMENTS):
+def read_results(out):
     records = {}
     for line in pathlib.Path(out).read_text().splitlines():
         if line.strip():
             r = json.loads(line)
             records[r["id"]] = r  # the last run of a slip counts
+    return records
+
+
+def report(out, judgements_file=JUDGEMENTS, against=None):
+    records = read_results(out)
     judged = read_judgements(judgements_file)
     rs = list(records.values())
     caught = [r for r in rs if r["result"] in ("caught", "hung")]
@@ -385,6 +390,13 @@ def report(out, judgements_file=JUDGEMENTS):
         print("\nCaught by a hang or a timeout:")
         for r in sorted(hung, key=order):
             print(f"  {r['file']}:{r['line']}  {r['rule']}  {r['id']}  {', '.join(r['failed'][:3])}")
+    if against:
+        old = read_results(against)
+        moved = [r for r in rs if r["id"] in old and old[r["id"]]["result"] != r["result"]]
+        print(f"\nAgainst {against}: {sum(r['id'] in old for r in rs)} slips of both runs, "
+              f"{len(moved)} with another result:")
+        for r in sorted(moved, key=order):
+            print(f"  {r['file']}:{r['line']}  {r['rule']}  {r['id']}: {old[r['id']]['result']} → {r['result']}")
 
 
 def main(argv=None):
@@ -432,7 +444,9 @@ def main(argv=None):
                                    "and the line before and after.")
     p.add_argument("results", help="the results of mutate.py run (a .jsonl file)")
     p.add_argument("--judgements", default=str(JUDGEMENTS), help="the judged-equivalent slips (default %(default)s)")
-    p.set_defaults(go=lambda a: report(a.results, a.judgements))
+    p.add_argument("--against", metavar="OLD.jsonl",
+                   help="also list the slips whose result differs from that of an earlier run")
+    p.set_defaults(go=lambda a: report(a.results, a.judgements, a.against))
 
     args = parser.parse_args(argv)
     args.go(args)

@@ -67,6 +67,10 @@ class Cpp(unittest.TestCase):
         self.assertEqual(changes("src/a.h", text, "drop"), ["    ;", "    ;", "    ;"])
         self.assertEqual([s.line for s in rules.slips_of_text("src/a.h", text) if s.rule == "drop"], [3, 4, 5])
 
+    def test_a_comment_before_a_statement_is_not_part_of_it(self):
+        [slip] = [s for s in rules.slips_of_text("src/a.h", "void f() {\n    // why\n    g();\n}\n")]
+        self.assertEqual((slip.line, slip.before), (3, "    g();"))
+
     def test_the_body_of_an_if_dropped_keeps_the_if(self):
         text = "void f(int a) {\n    if (a > 1)\n        throw 1;\n    h();\n}\n"
         self.assertEqual(changes("src/a.h", text, "drop"), ["        ;", "    ;"])
@@ -101,8 +105,9 @@ class Scripts(unittest.TestCase):
 
     def test_cmake_command_dropped_whole_but_not_its_blocks(self):
         text = "# set(y 2)\nif(A)\n  message(STATUS\n          \"a b\")\nendif()\n"
-        got = [(s.line, s.after) for s in rules.slips_of_text("cmake/x.cmake", text) if s.rule == "drop"]
-        self.assertEqual(got, [(3, "")])
+        [slip] = [s for s in rules.slips_of_text("cmake/x.cmake", text) if s.rule == "drop"]
+        self.assertEqual((slip.line, slip.after), (3, ""))
+        self.assertEqual(slip.apply(text), "# set(y 2)\nif(A)\nendif()\n")
 
     def test_cmake_numbers_options_and_keywords(self):
         got = changes("cmake/x.cmake", "target_link_options(p PRIVATE -static ${PV})\n")
@@ -163,7 +168,15 @@ class Ids(unittest.TestCase):
         self.assertEqual([s.line + 1 for s in first], [s.line for s in again])
 
     def test_a_slip_that_changes_nothing_but_blanks_is_skipped(self):
-        self.assertEqual(changes("docs/x.md", "an  \n"), [])
+        def blanks(text, found, path):
+            found("word", 1, 2, "  ")  # "a b" into "a  b"
+            found("word", 0, 1, "c")
+        kept = rules.text_slips
+        rules.text_slips = blanks
+        try:
+            self.assertEqual(changes("docs/x.md", "a b\n"), [("word", "c b")])
+        finally:
+            rules.text_slips = kept
 
     def test_sample_is_the_same_every_time_and_takes_every_kind(self):
         slips = [rules.Slip("f", "cmp", k, k + 1, "x", kind=kind, id=str(k))
