@@ -11,6 +11,7 @@ is a missing test.
 Each subcommand says its options with --help.
 """
 import argparse
+import fnmatch
 import json
 import os
 import pathlib
@@ -51,7 +52,6 @@ CONFIGURED = ["CMakeLists.txt", "cmake/*", "src/rodheat.rc.in", "packaging/windo
 
 
 def configured(path):
-    import fnmatch
     return any(fnmatch.fnmatchcase(path, p) for p in CONFIGURED)
 
 
@@ -140,18 +140,21 @@ class Clone:
         return self.path / ".git" / "mutation-ready"
 
     def prepare(self, commit):
-        """Cloned at the commit, each suite configured, built and passing."""
-        ready = set()
+        """Cloned at the commit, each suite configured, built and passing;
+        None, or what failed."""
+        ready = None
         if self.marker().exists():
             said = json.loads(self.marker().read_text())
             if said.get("commit") == commit:
                 ready = set(said.get("suites", []))
-            else:
+        if ready is None:  # not a clone of this commit, or one left half made
+            if self.path.exists():
                 shutil.rmtree(self.path)
-        if not self.path.exists():
             self.log(f"{self.path.name}: cloning {self.source} at {commit[:12]}")
             subprocess.run(["git", "clone", "--quiet", str(self.source), str(self.path)], check=True)
             subprocess.run(["git", "-C", str(self.path), "checkout", "--quiet", "--detach", commit], check=True)
+            ready = set()
+            self.marker().write_text(json.dumps({"commit": commit, "suites": []}))
         for suite in [s for s in self.suites if s not in ready]:
             self.log(f"{self.path.name}: building and testing the {suite} suite once")
             for preset in CONFIGURE[suite]:
@@ -246,8 +249,7 @@ def run_slips(args):
 
     # The slips come from the tree as the clones have it.
     first = work / "clone-1"
-    if not (first / ".git/mutation-ready").exists() or json.loads((first / ".git/mutation-ready").read_text()).get("commit") != commit:
-        Clone(first, source, [], args.build_jobs, log).prepare(commit)
+    Clone(first, source, [], args.build_jobs, log).prepare(commit)
     slips = chosen_slips(first, args)
     stale = set(read_judgements(args.judgements)) - {s.id for s in rules.slips_of_tree(first)}
     if stale:
