@@ -187,6 +187,57 @@ class Ids(unittest.TestCase):
         self.assertEqual(one, sorted(one, key=lambda s: s.start))
 
 
+class Runner(unittest.TestCase):
+    """mutate.py's clone at work, with suites of plain commands in place of
+    the project's."""
+
+    def setUp(self):
+        import tempfile
+        self.scratch = tempfile.TemporaryDirectory()
+        self.clone = pathlib.Path(self.scratch.name)
+        (self.clone / "src").mkdir()
+        (self.clone / "src/a.h").write_text("bool f(int a, int b) { return a < b; }\n")
+        for cmd in (["init", "-q"], ["add", "."], ["-c", "user.name=t", "-c", "user.email=t@t", "commit", "-qm", "a"]):
+            subprocess.run(["git", "-C", str(self.clone), *cmd], check=True)
+        self.kept = dict(mutate.SUITES), dict(mutate.CONFIGURE)
+        mutate.CONFIGURE["default"] = []
+        self.runner = mutate.Clone(self.clone, None, ["default"], 1, lambda text: None)
+
+    def tearDown(self):
+        mutate.SUITES.clear()
+        mutate.SUITES.update(self.kept[0])
+        mutate.CONFIGURE.update(self.kept[1])
+        self.scratch.cleanup()
+
+    def slip(self, after):
+        [slip] = [s for s in rules.slips_of_text("src/a.h", (self.clone / "src/a.h").read_text())
+                  if s.after.endswith(after)]
+        slip.suites = ["default"]
+        return slip
+
+    def test_caught_missed_and_not_built_and_the_tree_put_back(self):
+        mutate.SUITES["default"] = [("build", "! grep -q '<=' src/a.h"),
+                                    ("test", "touch tests.received left; grep -q 'a < b' src/a.h")]
+        results = [self.runner.try_slip(self.slip(after), 60)["result"]
+                   for after in ("a <= b; }", "a > b; }", "{ return {}; }")]
+        self.assertEqual(results, ["not built", "caught", "caught"])
+        mutate.SUITES["default"] = [("build", "true"), ("test", "true")]
+        self.assertEqual(self.runner.try_slip(self.slip("a <= b; }"), 60)["result"], "missed")
+        status = subprocess.run(["git", "-C", str(self.clone), "status", "--porcelain", "--ignored"],
+                                capture_output=True, text=True).stdout
+        self.assertEqual(status, "")
+
+    def test_a_slip_past_its_time_is_caught_by_a_hang(self):
+        mutate.SUITES["default"] = [("build", "true"), ("test", "sleep 1000")]
+        record = self.runner.try_slip(self.slip("a <= b; }"), 1)
+        self.assertEqual((record["result"], record["caught_by"]), ("hung", "default"))
+
+    def test_the_failed_tests_read_from_ctest(self):
+        out = ("50% tests passed\nThe following tests FAILED:\n\t  3 - Rod.Ends (Failed)\n"
+               "\t 12 - memcheck (Timeout)\nErrors while running CTest\n")
+        self.assertEqual(mutate.failed_tests(out), ["Rod.Ends (Failed)", "memcheck (Timeout)"])
+
+
 class Tree(unittest.TestCase):
     """The tables against the tree as it stands."""
     root = HERE.parent.parent
