@@ -147,6 +147,7 @@ class Clone:
             said = json.loads(self.marker().read_text())
             if said.get("commit") == commit:
                 ready = set(said.get("suites", []))
+                self.tidy()  # a run stopped in the middle of a slip leaves it in the tree
         if ready is None:  # not a clone of this commit, or one left half made
             if self.path.exists():
                 shutil.rmtree(self.path)
