@@ -46,9 +46,11 @@ SUITES = {
                 ("package", "cpack --preset release")],
 }
 CONFIGURE = {"default": ["default"], "platforms": ["x87", "windows-i686", "platforms"], "release": ["release"]}
-# Files that a configure reads: a slip in one is configured afresh (the
-# cache forgotten, as a new build folder has it), and so is the clone after it.
-CONFIGURED = ["CMakeLists.txt", "cmake/*", "src/rodheat.rc.in", "packaging/windows/README.txt", "tools/plot.gp"]
+# The CMake code: a slip in it is built in new build folders, as a fresh
+# clone builds, since a folder built before keeps what the slip would no
+# longer make (a target, a package, a cached setting). The folders built
+# before are set aside meanwhile, and back after.
+CONFIGURED = ["CMakeLists.txt", "cmake/*.cmake", "packaging/*.cmake"]
 
 
 def configured(path):
@@ -128,8 +130,12 @@ class Clone:
             out, _ = p.communicate(timeout=None if deadline is None else max(1, deadline - time.monotonic()))
             return p.returncode, out.decode(errors="replace")
         except subprocess.TimeoutExpired:
-            os.killpg(p.pid, signal.SIGKILL)
-            out, _ = p.communicate()
+            os.killpg(p.pid, signal.SIGTERM)  # the scripts' traps take their scratch folders away
+            try:
+                out, _ = p.communicate(timeout=30)
+            except subprocess.TimeoutExpired:
+                os.killpg(p.pid, signal.SIGKILL)
+                out, _ = p.communicate()
             prefix = self.path / "build-platforms/tests/wineprefix"
             if prefix.exists():  # the wineserver the tests started, which outlives them
                 subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=str(prefix)),
@@ -182,12 +188,20 @@ class Clone:
         original = path.read_bytes()
         path.write_bytes(slip.apply(original.decode("utf-8")).encode("utf-8"))
         fresh = configured(slip.file)
+        aside = []
         record = {"result": "missed", "caught_by": None, "failed": [], "seconds": {}, "clone": self.path.name}
         deadline = time.monotonic() + timeout
         try:
             for suite in slip.suites:
                 started = time.monotonic()
-                steps = [("configure", f"cmake --fresh --preset {p}") for p in CONFIGURE[suite]] if fresh else []
+                steps = []
+                if fresh:
+                    for preset in CONFIGURE[suite]:
+                        folder = self.binary_dir(preset)
+                        if folder.exists():
+                            folder.rename(folder.with_name(folder.name + "-kept"))
+                        aside.append(folder)
+                        steps.append(("configure", f"cmake --preset {preset}"))
                 for step, cmd in steps + SUITES[suite]:
                     status, out = self.run(cmd, deadline)
                     if status == 0:
@@ -210,12 +224,23 @@ class Clone:
                     break
         finally:
             path.write_bytes(original)
+            for folder in aside:
+                shutil.rmtree(folder, ignore_errors=True)
+                kept = folder.with_name(folder.name + "-kept")
+                if kept.exists():
+                    kept.rename(folder)
             self.tidy()
-            if fresh:
-                for suite in slip.suites:
-                    for preset in CONFIGURE[suite]:
-                        self.run(f"cmake --fresh --preset {preset}")
         return record
+
+    def binary_dir(self, preset):
+        """A configure preset's build folder, as CMakePresets.json names it."""
+        presets = json.loads((self.path / "CMakePresets.json").read_text())["configurePresets"]
+        by_name = {p["name"]: p for p in presets}
+        p = by_name[preset]
+        while "binaryDir" not in p:
+            inherits = p["inherits"]
+            p = by_name[inherits if isinstance(inherits, str) else inherits[0]]
+        return pathlib.Path(p["binaryDir"].replace("${sourceDir}", str(self.path)))
 
 
 def tail(text, n=15):
@@ -258,7 +283,7 @@ def run_slips(args):
     done = set()
     if out.exists():
         done = {json.loads(line)["id"] for line in out.read_text().splitlines() if line.strip()}
-    todo = [s for s in slips if s.id not in done]
+    todo = [s for s in slips if args.again or s.id not in done]
     suites = sorted({x for s in todo for x in s.suites})
     log(f"{len(slips)} slips chosen, {len(todo)} to run, seen by {', '.join(suites) or 'nothing'}; "
         f"{args.jobs} clones in {work}; results in {out}")
@@ -431,6 +456,8 @@ def main(argv=None):
                    help="where the clones are made and kept for the next run (default /tmp/rodheat-mutants)")
     p.add_argument("--out", help="the results, one JSON line a slip (default WORK/results.jsonl); "
                                  "slips already there are not run again")
+    p.add_argument("--again", action="store_true",
+                   help="run the chosen slips even where OUT has them (the last result of a slip counts)")
     p.add_argument("--jobs", type=int, default=2, help="clones working at once (default 2)")
     p.add_argument("--build-jobs", type=int, default=2,
                    help="parallel jobs of each clone's builds and ctest (default 2)")

@@ -814,7 +814,7 @@ def slips_of_text(path, text):
         le = len(text) if le < 0 else le
         before = text[ls:le]
         mutated = text[:start] + new + text[end:]
-        after = mutated[ls : le + len(new) - (end - start)]
+        after = mutated[ls : max(ls, le + len(new) - (end - start))]
         if normalised(before) == normalised(after) or (ls, le, after) in seen:
             continue  # no change once blanks are set aside, or the same slip by two rules
         seen.add((ls, le, after))

@@ -227,6 +227,25 @@ class Runner(unittest.TestCase):
                                 capture_output=True, text=True).stdout
         self.assertEqual(status, "")
 
+    def test_a_slip_in_the_cmake_code_is_built_in_a_new_folder(self):
+        (self.clone / "CMakeLists.txt").write_text("cmake_minimum_required(VERSION 3.20)\nproject(p NONE)\n")
+        (self.clone / "CMakePresets.json").write_text(
+            '{"version": 6, "configurePresets": [{"name": "base", "binaryDir": "${sourceDir}/build"},'
+            ' {"name": "default", "inherits": "base"}]}')
+        (self.clone / ".gitignore").write_text("/build/\n/build-*/\n")  # as the project's
+        subprocess.run(["git", "-C", str(self.clone), "add", "."], check=True)
+        subprocess.run(["git", "-C", str(self.clone), "-c", "user.name=t", "-c", "user.email=t@t", "commit",
+                        "-qm", "b"], check=True)
+        (self.clone / "build").mkdir()
+        (self.clone / "build/made-before").write_text("")
+        mutate.CONFIGURE["default"] = ["default"]
+        mutate.SUITES["default"] = [("build", "test -e build/CMakeCache.txt"), ("test", "test -e build/made-before")]
+        [slip] = [s for s in rules.slips_of_text("CMakeLists.txt", (self.clone / "CMakeLists.txt").read_text())
+                  if s.rule == "number" and "3.21" in s.after]
+        slip.suites = ["default"]
+        self.assertEqual(self.runner.try_slip(slip, 60)["result"], "caught")
+        self.assertEqual(sorted(p.name for p in (self.clone / "build").iterdir()), ["made-before"])
+
     def test_a_slip_past_its_time_is_caught_by_a_hang(self):
         mutate.SUITES["default"] = [("build", "true"), ("test", "sleep 1000")]
         record = self.runner.try_slip(self.slip("a <= b; }"), 1)
