@@ -262,9 +262,9 @@ def run_slips(args):
         sys.exit("mutate.py: the clones go outside the source tree (--work)")
     work.mkdir(parents=True, exist_ok=True)
     out = pathlib.Path(args.out or work / "results.jsonl")
-    commit = subprocess.run(["git", "-C", str(source), "rev-parse", "HEAD"], check=True,
-                            capture_output=True, text=True).stdout.strip()
-    if subprocess.run(["git", "-C", str(source), "diff", "--quiet", "HEAD"]).returncode != 0:
+    commit = subprocess.run(["git", "-C", str(source), "rev-parse", "--verify", (args.commit or "HEAD") + "^{commit}"],
+                            check=True, capture_output=True, text=True).stdout.strip()
+    if not args.commit and subprocess.run(["git", "-C", str(source), "diff", "--quiet", "HEAD"]).returncode != 0:
         print(f"mutate.py: {source} has changes that are not committed; the clones take {commit[:12]}",
               file=sys.stderr)
     lock = threading.Lock()
@@ -452,6 +452,8 @@ def main(argv=None):
                                    "its file, the first that fails catching it; records each result as "
                                    "it comes, and reports. Run again, it takes up where it stopped.")
     p.add_argument("--source", default=str(TREE), help="the git tree to clone (default: the one holding this script)")
+    p.add_argument("--commit", metavar="REV",
+                   help="the commit to clone (default: the source's HEAD); clones of another commit are made anew")
     p.add_argument("--work", default="/tmp/rodheat-mutants",
                    help="where the clones are made and kept for the next run (default /tmp/rodheat-mutants)")
     p.add_argument("--out", help="the results, one JSON line a slip (default WORK/results.jsonl); "
