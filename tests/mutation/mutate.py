@@ -67,7 +67,7 @@ def chosen_slips(tree, args):
     if args.ids:
         ids = {i for x in args.ids for i in x.split(",")}
         slips = [s for s in slips if s.id in ids]
-    return rules.sample(slips, args.sample, args.seed)
+    return rules.sample(slips, args.sample, args.draw)
 
 
 def add_choice(p):
@@ -78,8 +78,8 @@ def add_choice(p):
                    help="only these rules: " + ", ".join(rules.RULES))
     g.add_argument("--ids", action="append", metavar="ID[,ID]", help="only the slips of these ids")
     g.add_argument("--sample", type=int, metavar="N",
-                   help="N slips drawn with a fixed seed, in turn from each kind of file")
-    g.add_argument("--seed", type=int, default=1, help="the seed of --sample (default 1)")
+                   help="N slips drawn at random, the same ones for the same --draw, in turn from each kind of file")
+    g.add_argument("--draw", type=int, default=1, metavar="K", help="which draw of --sample: one number, one set of slips (default 1)")
 
 
 # --- list ---------------------------------------------------------------------

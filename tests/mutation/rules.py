@@ -850,12 +850,13 @@ def slips_of_tree(root, files=None, rules=None):
     return out
 
 
-def sample(slips, n, seed=1):
-    """n slips drawn with a fixed seed, in turn from each kind of file so that
-    every kind has its share; in the order of the tree."""
+def sample(slips, n, draw=1):
+    """n slips drawn at random (the same n for the same draw), in turn from
+    each kind of file so that every kind has its share; in the order of the
+    tree."""
     if n is None or n >= len(slips):
         return list(slips)
-    rng = random.Random(seed)
+    rng = random.Random(draw)
     by_kind = {}
     for s in slips:
         by_kind.setdefault(s.kind, []).append(s)

@@ -181,8 +181,8 @@ class Ids(unittest.TestCase):
     def test_sample_is_the_same_every_time_and_takes_every_kind(self):
         slips = [rules.Slip("f", "cmp", k, k + 1, "x", kind=kind, id=str(k))
                  for k, kind in enumerate(["cpp"] * 50 + ["text"] * 50)]
-        one = rules.sample(slips, 10, seed=4)
-        self.assertEqual([s.id for s in one], [s.id for s in rules.sample(slips, 10, seed=4)])
+        one = rules.sample(slips, 10, draw=4)
+        self.assertEqual([s.id for s in one], [s.id for s in rules.sample(slips, 10, draw=4)])
         self.assertEqual(sum(s.kind == "cpp" for s in one), 5)
         self.assertEqual(one, sorted(one, key=lambda s: s.start))
 
