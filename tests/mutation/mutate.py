@@ -45,7 +45,8 @@ SUITES = {
     "release": [("build", "cmake --build --preset release"), ("test", "ctest --preset release"),
                 ("package", "cpack --preset release")],
 }
-CONFIGURE = {"default": ["default"], "platforms": ["x87", "windows-i686", "platforms"], "release": ["release"]}
+CONFIGURE = {"default": ["default"], "platforms": ["x87", "windows-i686", "platforms"],
+             "release": ["release"]}
 # The CMake code: a slip in it is built in new build folders, as a fresh
 # clone builds, since a folder built before keeps what the slip would no
 # longer make (a target, a package, a cached setting). The folders built
@@ -78,8 +79,10 @@ def add_choice(p):
                    help="only these rules: " + ", ".join(rules.RULES))
     g.add_argument("--ids", action="append", metavar="ID[,ID]", help="only the slips of these ids")
     g.add_argument("--sample", type=int, metavar="N",
-                   help="N slips drawn at random, the same ones for the same --draw, in turn from each kind of file")
-    g.add_argument("--draw", type=int, default=1, metavar="K", help="which draw of --sample: one number, one set of slips (default 1)")
+                   help="N slips drawn at random, the same ones for the same --draw, in turn from each "
+                        "kind of file")
+    g.add_argument("--draw", type=int, default=1, metavar="K",
+                   help="which draw of --sample: one number, one set of slips (default 1)")
 
 
 # --- list ---------------------------------------------------------------------
@@ -159,7 +162,8 @@ class Clone:
                 shutil.rmtree(self.path)
             self.log(f"{self.path.name}: cloning {self.source} at {commit[:12]}")
             subprocess.run(["git", "clone", "--quiet", str(self.source), str(self.path)], check=True)
-            subprocess.run(["git", "-C", str(self.path), "checkout", "--quiet", "--detach", commit], check=True)
+            subprocess.run(["git", "-C", str(self.path), "checkout", "--quiet", "--detach", commit],
+                           check=True)
             ready = set()
             self.marker().write_text(json.dumps({"commit": commit, "suites": []}))
         for suite in [s for s in self.suites if s not in ready]:
@@ -262,9 +266,11 @@ def run_slips(args):
         sys.exit("mutate.py: the clones go outside the source tree (--work)")
     work.mkdir(parents=True, exist_ok=True)
     out = pathlib.Path(args.out or work / "results.jsonl")
-    commit = subprocess.run(["git", "-C", str(source), "rev-parse", "--verify", (args.commit or "HEAD") + "^{commit}"],
+    revision = (args.commit or "HEAD") + "^{commit}"
+    commit = subprocess.run(["git", "-C", str(source), "rev-parse", "--verify", revision],
                             check=True, capture_output=True, text=True).stdout.strip()
-    if not args.commit and subprocess.run(["git", "-C", str(source), "diff", "--quiet", "HEAD"]).returncode != 0:
+    changed = subprocess.run(["git", "-C", str(source), "diff", "--quiet", "HEAD"]).returncode != 0
+    if not args.commit and changed:
         print(f"mutate.py: {source} has changes that are not committed; the clones take {commit[:12]}",
               file=sys.stderr)
     lock = threading.Lock()
@@ -424,7 +430,8 @@ def report(out, judgements_file=JUDGEMENTS, against=None):
         print(f"\nAgainst {against}: {sum(r['id'] in old for r in rs)} slips of both runs, "
               f"{len(moved)} with another result:")
         for r in sorted(moved, key=order):
-            print(f"  {r['file']}:{r['line']}  {r['rule']}  {r['id']}: {old[r['id']]['result']} → {r['result']}")
+            print(f"  {r['file']}:{r['line']}  {r['rule']}  {r['id']}: "
+                  f"{old[r['id']]['result']} → {r['result']}")
 
 
 def main(argv=None):
@@ -439,7 +446,8 @@ def main(argv=None):
                        description="Lists the slips the rules make of a tree, one with its id, "
                                    "file:line, rule and suites, then the line before and after.")
     p.add_argument("--tree", default=str(TREE), help="the tree (default: the one holding this script)")
-    p.add_argument("--count", action="store_true", help="only the number of slips of each rule and kind of file")
+    p.add_argument("--count", action="store_true",
+                   help="only the number of slips of each rule and kind of file")
     p.add_argument("--json", action="store_true", help="one JSON object a line")
     add_choice(p)
     p.set_defaults(go=list_slips)
@@ -451,9 +459,11 @@ def main(argv=None):
                                    "slip alone, rebuilds incrementally and runs the suites that see "
                                    "its file, the first that fails catching it; records each result as "
                                    "it comes, and reports. Run again, it takes up where it stopped.")
-    p.add_argument("--source", default=str(TREE), help="the git tree to clone (default: the one holding this script)")
+    p.add_argument("--source", default=str(TREE),
+                   help="the git tree to clone (default: the one holding this script)")
     p.add_argument("--commit", metavar="REV",
-                   help="the commit to clone (default: the source's HEAD); clones of another commit are made anew")
+                   help="the commit to clone (default: the source's HEAD); clones of another commit "
+                        "are made anew")
     p.add_argument("--work", default="/tmp/rodheat-mutants",
                    help="where the clones are made and kept for the next run (default /tmp/rodheat-mutants)")
     p.add_argument("--out", help="the results, one JSON line a slip (default WORK/results.jsonl); "
