@@ -341,7 +341,8 @@ def operator_slips(toks, found, templates=frozenset(), strings_join=True):
         elif t.text in ARITH_TURNS and operand_end(prev):
             if strings_join and t.text in ("+", "+=") and joins_text(toks, i):
                 continue  # text joined to text: "-" would not compile
-            if t.text == "*" and (prev.text in TYPE_WORDS or (nxt is not None and nxt.text in (")", ",", ">", "&", "*"))):
+            pointer = prev.text in TYPE_WORDS or (nxt is not None and nxt.text in (")", ",", ">", "&", "*"))
+            if t.text == "*" and pointer:
                 continue  # a pointer, not a product
             found("arith", t.start, t.end, ARITH_TURNS[t.text])
         elif t.kind == "number":
@@ -613,7 +614,8 @@ def gnuplot_slips(text, found):
         for k, t in enumerate(line):
             if t.kind == "ident":
                 rest = [u.text for u in line[k + 1 :]]
-                if rest[:1] == ["="] or (rest[:1] == ["("] and "=" in rest and rest.index(")") + 1 < len(rest) and rest[rest.index(")") + 1] == "="):
+                function = rest[:1] == ["("] and ")" in rest and rest[rest.index(")") + 1 :][:1] == ["="]
+                if rest[:1] == ["="] or function:
                     variables.add(t.text)
     for line in lines:
         operator_slips(line, found, strings_join=False)
@@ -701,7 +703,8 @@ def rc_slips(text, found):
     for m in re.finditer(r"[^\n]*\n?", text):
         body = m.group(0).strip()
         n = text.count("\n", 0, m.start())
-        if n in code and body and body not in ("BEGIN", "END") and not body.startswith(("BLOCK", "VS_VERSION_INFO")):
+        structure_line = body in ("BEGIN", "END") or body.startswith(("BLOCK", "VS_VERSION_INFO"))
+        if n in code and body and not structure_line:
             found("drop", m.start(), m.end(), "")
 
 
