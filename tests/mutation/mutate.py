@@ -495,4 +495,7 @@ def main(argv=None):
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    except BrokenPipeError:  # the report read by head, say
+        sys.stderr.close()
