@@ -40,10 +40,10 @@ JUDGEMENTS = HERE / "judgements.txt"
 SUITES = {
     "default": [("build", "cmake --build --preset default"), ("test", "ctest --preset default")],
     "platforms": [("build", "cmake --build --preset x87"), ("build", "cmake --build --preset windows-i686"),
-                  ("package", "cpack --preset windows-i686"), ("build", "cmake --build --preset platforms"),
+                  ("package", "cmake --build --preset windows-i686-package"), ("build", "cmake --build --preset platforms"),
                   ("test", "ctest --preset platforms")],
     "release": [("build", "cmake --build --preset release"), ("test", "ctest --preset release"),
-                ("package", "cpack --preset release")],
+                ("package", "cmake --build --preset release-package")],
 }
 CONFIGURE = {"default": ["default"], "platforms": ["x87", "windows-i686", "platforms"],
              "release": ["release"]}
