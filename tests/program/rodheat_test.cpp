@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "answers.h"
 #include "files.h"
+#include "proc.h"
 #include "process.h"
 
 namespace {
