@@ -179,10 +179,9 @@ public:
         // not get there in full: followed through a run, found from the file
         // otherwise (-1 where it has none, such as a pipe).
         std::streamoff before = file_length.value_or(-1);
-        if (fout.is_open()) {
-            if (before < 0)
-                before = fout.rdbuf()->pubseekoff(0, std::ios::end, std::ios::out);
-            errno = 0; // a row that does not get in is said with its write's reason
+        if (before < 0 && fout.is_open()) {
+            before = fout.rdbuf()->pubseekoff(0, std::ios::end, std::ios::out);
+            errno = 0;
         }
         fout.write(row.data(), size);
         fout.close();
