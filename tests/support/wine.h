@@ -38,11 +38,12 @@ inline std::string own_part(const std::string& err, const std::string& expected)
     return err.size() >= expected.size() ? err.substr(err.size() - expected.size()) : err;
 }
 
-// The Windows name Wine gives a folder: drive Z: is the root of the file
-// system.
+// The Windows name Wine gives a folder a program runs in: drive Z: is the
+// root of the file system, and the path is the one the system gives the
+// program, with no link in it.
 inline std::string windows_path(const fs::path& folder)
 {
-    std::string path = "Z:" + folder.string();
+    std::string path = "Z:" + fs::canonical(folder).string();
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
 }
