@@ -81,9 +81,10 @@ TEST(Platform, AWindowsRunInAFolderWithoutTheFileLocksTheFileItMakes)
                       {RODHEAT_WINE, RODHEAT_WINDOWS_PROGRAM}),
                 dir.path(), wine);
     ASSERT_TRUE(run.wait_for([&] {
-        return read_file(dir / "Zapis.txt") == with_crlf(first_rows(1)) && stopped(run.id());
+        return stopped_after_its_first_write(run.id(), dir / "Zapis.txt");
     })) << "it ended before it was looked at: "
         << run.so_far().err;
+    EXPECT_EQ(read_file(dir / "Zapis.txt"), with_crlf(first_rows(1)));
 
     EXPECT_EQ(lock_of(dir.path()), "lock taken\r\nrows unlocked\r\n")
         << "another run could start mid-run, or the run holds its own rows";
@@ -110,9 +111,10 @@ TEST(Platform, AWindowsRunStartedDuringAnotherWaitsForItToFinish)
                         {RODHEAT_WINE, RODHEAT_WINDOWS_PROGRAM}),
                   dir.path(), wine);
     ASSERT_TRUE(first.wait_for([&] {
-        return read_file(dir / "Zapis.txt") == with_crlf(first_rows(1)) && stopped(first.id());
+        return stopped_after_its_first_write(first.id(), dir / "Zapis.txt");
     })) << "it ended before it was looked at: "
         << first.so_far().err;
+    EXPECT_EQ(read_file(dir / "Zapis.txt"), with_crlf(first_rows(1)));
 
     const std::string waiting = windows_line("waiting for another run", dir.path());
     Started second({RODHEAT_WINE, RODHEAT_WINDOWS_PROGRAM}, dir.path(), wine);

@@ -403,8 +403,9 @@ TEST(Program, ARunStartedDuringAnotherWaitsForItToFinish)
     Started first(under(stopped_after_first_write_to(dir / "Zapis.txt"), {RODHEAT_PROGRAM}),
                   dir.path());
     ASSERT_TRUE(first.wait_for([&] {
-        return read_file(dir / "Zapis.txt") == first_rows(1) && stopped(first.id());
+        return stopped_after_its_first_write(first.id(), dir / "Zapis.txt");
     })) << "it ended before it was looked at";
+    EXPECT_EQ(read_file(dir / "Zapis.txt"), first_rows(1));
 
     Started second({RODHEAT_PROGRAM}, dir.path());
     EXPECT_TRUE(second.wait_for([&] { return blocked_in(second.id(), SYS_flock); }))
@@ -456,9 +457,9 @@ TEST(Program, ARunInAFolderWithoutTheFileLocksTheFileItMakes)
     Started run(under(stopped_after_first_write_to(dir / "Zapis.txt"), {RODHEAT_PROGRAM}),
                 dir.path());
     ASSERT_TRUE(run.wait_for([&] {
-        const std::string rows = read_file(dir / "Zapis.txt");
-        return !rows.empty() && rows.back() == '\n';
+        return stopped_after_its_first_write(run.id(), dir / "Zapis.txt");
     })) << "it ended before it was looked at";
+    EXPECT_EQ(read_file(dir / "Zapis.txt"), first_rows(1));
 
     const int fd = ::open((dir / "Zapis.txt").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);

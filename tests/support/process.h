@@ -20,6 +20,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -81,6 +82,16 @@ inline Command failing_flock(const std::string& error)
 inline Command stopped_after_first_write_to(const fs::path& file)
 {
     return strace_injecting("write", "signal=SIGSTOP:when=1", file);
+}
+
+// Whether a run so started (or its Windows program, whose writes strace
+// stops as well) has made its first write to the file and stopped there:
+// the file holds something, and the run is stopped, for good or at a
+// tracer's stop just before the signal's.
+inline bool stopped_after_its_first_write(pid_t pid, const fs::path& file)
+{
+    std::error_code none;
+    return fs::file_size(file, none) > 0 && !none && stopped(pid);
 }
 
 // The run is the given user's, in the group of the same name's number.
