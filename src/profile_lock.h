@@ -81,10 +81,10 @@ public:
     ProfileLock(const char* name, Waiting waiting)
         : fd(::open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666))
     {
-        // Started with a standard stream closed, the program gets its
-        // descriptor for the lock: moved past them, so that a line said on
+        // Started with standard error closed, the program gets its
+        // descriptor, 2, for the lock: moved, so that a line said on
         // standard error never goes into the file.
-        if (fd >= 0 && fd <= 2) {
+        if (fd == 2) {
             const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
             ::close(fd);
             fd = moved;

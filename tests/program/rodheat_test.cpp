@@ -497,9 +497,9 @@ TEST(Program, RunsWithoutALockWhereTheFileSystemHasNone)
     }
 }
 
-// With a standard stream closed, the lock's descriptor may be 0, 1 or 2: a
-// failure's line must still go to standard error alone, never into the
-// profile file.
+// With a standard stream closed, the program's files may get descriptor 0,
+// 1 or 2: a failure's line must still go to standard error alone, never into
+// the profile file.
 TEST(Program, AFailureWithAStandardStreamClosedLeavesOnlyWholeRows)
 {
     for (const int closed : {0, 1, 2}) {
