@@ -5,10 +5,16 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <string>
 
 #include "command_line.h"
+#include "profile_file.h"
 #include "profile_lock.h"
 #include "temp.h"
+#include "user_messages.h"
+#ifdef _WIN32
+#include "windows_user.h"
+#endif
 
 // What the program is, for --help.
 constexpr const char* help =
@@ -50,9 +56,12 @@ int main(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
     try {
-        // This run's turn at the profile file, from before it is emptied
-        // until its last row.
-        const ProfileLock turn("Zapis.txt");
+        // This run's lock on the profile file, from before it is emptied
+        // until its last row. A run that finds another at work in the folder
+        // says so, once, and waits for it.
+        const ProfileLock lock("Zapis.txt", [](const char* file) {
+            std::fprintf(stderr, "rodheat: %s\n", waiting_for_another_run(file).c_str());
+        });
 
         // The profile file is only ever appended to: start it empty, so that
         // it holds this run's layers alone.
@@ -65,9 +74,9 @@ int main(int argc, char** argv)
         Temp gelezo;
         gelezo.New();
     } catch (const std::exception& e) {
-        // Past the turn: the lock's descriptor, which is 2 when the program
-        // was started with standard error closed, is shut before this line.
-        std::fprintf(stderr, "rodheat: %s\n", e.what());
+        // Said once the lock is let go, so that what the file tells of the
+        // cause is not this run's own lock.
+        std::fprintf(stderr, "rodheat: %s\n", said_to_user(e).c_str());
 #ifdef _WIN32
         keep_the_window_for_reading();
 #endif

@@ -11,52 +11,18 @@
 #include <cerrno>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
+#include <ios>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "general6.h"
-#ifdef _WIN32
-#include "windows_user.h"
-#endif
-
-// A profile file that did not take a row. code() is the system's reason
-// for the failed row; what() names the file and that reason and, when the
-// part of the row that got in could not be cut back out either, the reason
-// for that too.
-class ProfileError : public std::system_error {
-    std::string text;
-
-public:
-    ProfileError(const char* file, const std::error_code& why, const std::error_code& cut)
-        : std::system_error(why), text(std::string("cannot write ") + file + ": ")
-    {
-#ifdef _WIN32
-        text += windows_reason(file, why);
-#else
-        text += why.message();
-#endif
-        if (cut)
-            text += "; cannot cut it back to its whole rows: " + cut.message();
-    }
-    const char* what() const noexcept override { return text.c_str(); }
-};
-
-// The error for a profile file that did not take a row, from the errno of
-// the failure (a failure that left none is an input/output error) and, when
-// its part could not be cut back out, the error of the cut.
-inline ProfileError cannot_write(const char* file, int error, const std::error_code& cut = {})
-{
-    return {file, std::error_code(error != 0 ? error : EIO, std::generic_category()), cut};
-}
+#include "profile_file.h"
 
 // A double in a message, as few characters as read back as the same double:
 // the fewest significant digits that do, in fixed notation unless exponent
@@ -128,34 +94,6 @@ inline void require_sound_rod(int N, double L, double H, double T1, double T2,
             + ": outside 0 <= F <= 1/2, where the explicit scheme is stable");
 }
 
-// Cuts what got in of a failed row back out of a regular file, to the length
-// it had before the row; the cut's error where it fails. A file no longer
-// than that, such as a new one put at its name during the run, is left as
-// it is.
-inline std::error_code cut_back(const char* file, std::streamoff before)
-{
-    std::error_code cut, unknown;
-    if (before < 0 || !std::filesystem::is_regular_file(file, unknown))
-        return cut;
-    const std::uintmax_t length = std::filesystem::file_size(file, unknown);
-    if (!unknown && length > static_cast<std::uintmax_t>(before))
-        std::filesystem::resize_file(file, static_cast<std::uintmax_t>(before), cut);
-    return cut;
-}
-
-// The profile file's length for one run of New: -1 until the first row finds
-// it, then that row's start and every row since; empty again once New is
-// over, however it ends, so that a zapis called on its own finds it afresh.
-class RunLength {
-    std::optional<std::streamoff>& length;
-
-public:
-    explicit RunLength(std::optional<std::streamoff>& of_run) : length(of_run) { length = -1; }
-    ~RunLength() { length.reset(); }
-    RunLength(const RunLength&) = delete;
-    RunLength& operator=(const RunLength&) = delete;
-};
-
 class Temp {
     std::vector<double> mass_j;   // layer j: the temperatures reached so far
     std::vector<double> mass_j_1; // layer j + 1: computed from layer j
@@ -163,7 +101,7 @@ class Temp {
     // While New runs, the profile file takes this run's rows alone (main
     // holds its lock), so its length need be found only at the first row:
     // zapis follows it from there. Empty when zapis is called on its own.
-    std::optional<std::streamoff> run_length;
+    std::optional<std::streamoff> file_length;
 
 public:
     // The rod and its grid. The constructor builds the grid from N, L, H, T1
@@ -196,7 +134,7 @@ public:
         // ones, with weights F, 1 - 2F and F: none negative while F <= 1/2.
         const double F = (k * J) / ((c * H) * H);
         require_sound_rod(N, L, H, T1, T2, mass_j, J, F);
-        const RunLength rows_of_this_run(run_length);
+        const FollowedLength followed(file_length);
 
         int t = 0;
         while (static_cast<double>(t) < J * 100) {
@@ -219,8 +157,8 @@ public:
     // six significant digits followed by eight spaces, then the line end.
     // The file is opened and closed for each row, so that a row is complete
     // in the file once this returns. A row that does not get there in full
-    // is cut back out of the file and throws ProfileError: the file holds
-    // whole rows only, and the run stops at that row.
+    // throws ProfileError, with the file truncated to its last whole row
+    // before it: the file holds whole rows only, and the run stops there.
     void zapis(const char* Zapis)
     {
         require_layers_of(N, mass_j.size());
@@ -233,25 +171,23 @@ public:
             end = std::copy_n("        ", 8, end);
         }
         *end++ = '\n';
-        const std::streamoff size = end - row.data();
+        const std::streamsize size = end - row.data();
 
         errno = 0;
         std::ofstream fout(Zapis, std::ios::out | std::ios::app);
-        // The file's length before the row, to cut back to should the row
+        // The file's length before the row, to truncate to should the row
         // not get there in full: followed through a run, found from the file
         // otherwise (-1 where it has none, such as a pipe).
-        std::streamoff before = run_length.value_or(-1);
+        std::streamoff before = file_length.value_or(-1);
         if (before < 0 && fout.is_open()) {
             before = fout.rdbuf()->pubseekoff(0, std::ios::end, std::ios::out);
             errno = 0;
         }
         fout.write(row.data(), size);
         fout.close();
-        if (!fout) {
-            const int error = errno;
-            throw cannot_write(Zapis, error, cut_back(Zapis, before));
-        }
-        if (run_length && before >= 0)
-            run_length = before + size;
+        if (!fout)
+            throw_failed_row(Zapis, errno, before, length_in_file(size));
+        if (file_length && before >= 0)
+            file_length = before + length_in_file(size);
     }
 };

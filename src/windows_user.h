@@ -1,5 +1,6 @@
-// windows_user.h - what a Windows user is told when the profile file cannot
-// be written: the cause in Windows' terms, in a window that stays to be read.
+// windows_user.h - what Windows tells of a profile file that cannot be
+// written, for the words its user is told, and a window that stays to be
+// read.
 #pragma once
 
 #ifndef NOMINMAX
@@ -7,15 +8,11 @@
 #endif
 #include <windows.h>
 
-#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <string>
-#include <system_error>
 
-// Where a run's lock on the profile file stands: one byte at 1 GiB, far past
-// the rows (Windows' locks are mandatory, so one over the rows would refuse
-// the run's own writes).
-constexpr DWORD profile_lock_offset = 1u << 30;
+#include "profile_lock.h"
 
 // The folder a file stands in, by its full path, as Explorer's address bar
 // shows it: a double-clicked program runs in its own folder, which its user
@@ -35,35 +32,33 @@ inline std::string folder_of(const char* file)
     return path;
 }
 
-// The C library says "Permission denied" for every file it may not write,
-// which tells a Windows user nothing. The file itself tells the cause: a
-// folder in its place, the read-only attribute, or another program that holds
-// it, sharing it for reading at most (as spreadsheet programs do) or locking
-// it. Any other failure keeps the system's reason. Each line fits a console
-// window of 80 columns, but for the folder's path.
-inline std::string windows_reason(const char* file, const std::error_code& why)
+// What stands in the way where the C library says "Permission denied",
+// which it says for every file it may not write: a folder in the file's
+// place, the read-only attribute, or another program that holds the file,
+// sharing it for reading at most (as spreadsheet programs do) or locking it.
+enum class Refusal { folder, read_only, held, unknown };
+
+inline Refusal refusal_of(const char* file)
 {
-    if (why != std::errc::permission_denied)
-        return why.message();
     const DWORD attributes = GetFileAttributesA(file);
     if (attributes == INVALID_FILE_ATTRIBUTES)
-        return why.message();
+        return Refusal::unknown;
+    // A folder first: a read-only folder is a folder all the same.
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return "it is a folder in " + folder_of(file) + "; rename or move it";
+        return Refusal::folder;
     if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
-        return "the file is read-only";
+        return Refusal::read_only;
 
-    const char* held = "another program has it open; close it there";
     const HANDLE probe =
         CreateFileA(file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (probe == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? held
-                                                                                 : why.message();
+        return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? Refusal::held
+                                                                                 : Refusal::unknown;
     }
-    // Locked rows: this run's own lock stands past them, so any lock below
-    // it is another program's.
+    // Locked rows: this run's own lock stands past them, and is let go
+    // before the failure is said, so any lock below it is another program's.
     OVERLAPPED rows{};
     bool locked = false;
     if (LockFileEx(probe, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
@@ -72,7 +67,7 @@ inline std::string windows_reason(const char* file, const std::error_code& why)
     else
         locked = GetLastError() == ERROR_LOCK_VIOLATION;
     CloseHandle(probe);
-    return locked ? held : why.message();
+    return locked ? Refusal::held : Refusal::unknown;
 }
 
 // A console program started from Explorer gets a console window of its own,

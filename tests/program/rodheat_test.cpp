@@ -7,13 +7,20 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "answers.h"
 #include "files.h"
+#include "proc.h"
 #include "process.h"
+#include "small_disk.h"
 
 namespace {
 
@@ -23,13 +30,14 @@ Outcome run_rodheat(const ScratchDir& dir, const RunOptions& options = {})
 }
 
 // Zapis.txt held under an exclusive flock by the test, as another run holds
-// it, for as long as this lives.
+// it, for as long as this lives. A lock needs no right to write: the file
+// may be one the runs may not write.
 class HeldProfile {
     int fd;
 
 public:
     explicit HeldProfile(const ScratchDir& dir)
-        : fd(::open((dir / "Zapis.txt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644))
+        : fd(::open((dir / "Zapis.txt").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644))
     {
         if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
             throw std::runtime_error("cannot hold the profile file's lock");
@@ -43,6 +51,53 @@ public:
         if (fd >= 0)
             ::close(fd);
         fd = -1;
+    }
+};
+
+// The folder a run started in names itself by: its path with no link in it,
+// as the system gives it to a program.
+std::string folder_said(const ScratchDir& dir) { return fs::canonical(dir.path()).string(); }
+
+// What a run that has to wait for another run in dir says, once.
+std::string waiting_in(const ScratchDir& dir)
+{
+    return "rodheat: waiting for another run in " + folder_said(dir) + " to finish\n";
+}
+
+// Runs that permission bits hold back. Root writes a read-only file and in
+// any folder all the same, so where the tests run as root the runs are
+// nobody's, of a copy of the program that nobody may run, wherever the build
+// stands.
+class HeldBackByPermissions {
+    ScratchDir bin;
+    Command program = {RODHEAT_PROGRAM};
+
+public:
+    HeldBackByPermissions()
+    {
+        if (::geteuid() != 0)
+            return;
+        fs::copy_file(RODHEAT_PROGRAM, bin / "rodheat");
+        fs::permissions(bin.path(), fs::perms::owner_all | fs::perms::group_read
+                                        | fs::perms::group_exec | fs::perms::others_read
+                                        | fs::perms::others_exec);
+        program = under(as_user("nobody", "nogroup"), {(bin / "rodheat").string()});
+    }
+
+    const Command& command() const { return program; }
+
+    // A folder the runs may enter and read but not write in.
+    static void read_only(const fs::path& folder)
+    {
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec
+                                    | fs::perms::group_read | fs::perms::group_exec
+                                    | fs::perms::others_read | fs::perms::others_exec);
+    }
+    // A folder the runs may enter and read, and its owner write in.
+    static void open_to_read(const fs::path& folder)
+    {
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+                                    | fs::perms::others_read | fs::perms::others_exec);
     }
 };
 
@@ -83,28 +138,55 @@ TEST(Program, MakesANewProfileFileAsTheUmaskAllows)
     }
 }
 
+// A profile file that cannot be written stops the run at once, with one line
+// on standard error: what stands in the way, and, where the user can do
+// something about it, the folder by its path and what to do.
 TEST(Program, AProfileFileThatCannotBeWrittenStopsTheRunWithTheReason)
 {
+    const HeldBackByPermissions held_back;
     struct Case {
         const char* what;
         void (*prepare)(const ScratchDir&);
-        const char* reason;
+        std::string (*said)(const ScratchDir&);
     };
     const std::vector<Case> cases = {
         {"a folder in its place",
-         [](const ScratchDir& d) { fs::create_directory(d / "Zapis.txt"); }, "Is a directory"},
+         [](const ScratchDir& d) {
+             fs::create_directory(d / "Zapis.txt");
+             HeldBackByPermissions::open_to_read(d.path());
+         },
+         [](const ScratchDir& d) {
+             return "it is a folder in " + folder_said(d) + "; rename or move it";
+         }},
+        {"a folder the run may not write in",
+         [](const ScratchDir& d) { HeldBackByPermissions::read_only(d.path()); },
+         [](const ScratchDir& d) {
+             return "you may not write in " + folder_said(d)
+                    + "; run rodheat in a folder you may write in";
+         }},
+        {"a file the run may not write",
+         [](const ScratchDir& d) {
+             write_file(d / "Zapis.txt", "an earlier run\n");
+             fs::permissions(d / "Zapis.txt", fs::perms::owner_read | fs::perms::group_read
+                                                  | fs::perms::others_read);
+             HeldBackByPermissions::open_to_read(d.path());
+         },
+         [](const ScratchDir&) { return std::string("Permission denied"); }},
         {"a full disk",
-         [](const ScratchDir& d) { fs::create_symlink("/dev/full", d / "Zapis.txt"); },
-         "No space left on device"},
+         [](const ScratchDir& d) {
+             fs::create_symlink("/dev/full", d / "Zapis.txt");
+             HeldBackByPermissions::open_to_read(d.path());
+         },
+         [](const ScratchDir&) { return std::string("No space left on device"); }},
     };
     for (const auto& c : cases) {
         ScratchDir dir;
         c.prepare(dir);
-        const Outcome run = run_rodheat(dir);
+        const Outcome run = run_program(held_back.command(), dir.path());
+        HeldBackByPermissions::open_to_read(dir.path());
         EXPECT_EQ(run.status, 1) << c.what;
         EXPECT_EQ(run.out, "") << c.what;
-        EXPECT_EQ(run.err, std::string("rodheat: cannot write Zapis.txt: ") + c.reason + "\n")
-            << c.what;
+        EXPECT_EQ(run.err, "rodheat: cannot write Zapis.txt: " + c.said(dir) + "\n") << c.what;
     }
 }
 
@@ -136,6 +218,78 @@ TEST(Program, AFileSizeLimitLeavesTheWholeRowsBeforeIt)
         EXPECT_EQ(run.err, fits ? "" : "rodheat: cannot write Zapis.txt: File too large\n")
             << c.what;
         EXPECT_EQ(read_file(dir / "Zapis.txt"), first_rows(c.rows)) << c.what;
+    }
+}
+
+// The whole rows of a run that fit in `room` bytes: where a disk of that
+// size fills, the file keeps these and nothing of the next row.
+std::size_t rows_that_fit(std::uintmax_t room, const std::string& profile = approved_profile())
+{
+    std::size_t rows = 0;
+    for (std::size_t end = profile.find('\n'); end != std::string::npos && end < room;
+         end = profile.find('\n', end + 1))
+        ++rows;
+    return rows;
+}
+
+// Disks of whole pages that fill part way through a run (one page, half the
+// run's, all but the last): a disk fills part way through a row, and pages
+// that hold the whole run give none.
+std::vector<std::uintmax_t> pages_that_fill_mid_run(std::size_t run_bytes)
+{
+    std::vector<std::uintmax_t> pages;
+    for (const std::uintmax_t n :
+         {std::uintmax_t{1}, run_bytes / 2 / page_size(), (run_bytes - 1) / page_size()})
+        if (n >= 1 && n * page_size() < run_bytes
+            && std::find(pages.begin(), pages.end(), n) == pages.end())
+            pages.push_back(n);
+    return pages;
+}
+
+// A disk that fills part way through a run, on a small disk of the run's
+// own: the run stops at the row that does not get in, with the disk's
+// reason, and the file holds the whole rows before it.
+TEST(Program, ADiskThatFillsMidRunLeavesTheWholeRowsBeforeIt)
+{
+    std::string why_not;
+    const Command unshare = private_mount_namespace(why_not);
+    if (unshare.empty())
+        GTEST_SKIP() << "no small disk of a run's own here, which needs root or user namespaces: "
+                     << why_not;
+    const std::vector<std::uintmax_t> sizes = pages_that_fill_mid_run(approved_profile().size());
+    if (sizes.empty())
+        GTEST_SKIP() << "a page here (" << page_size() << " bytes) holds the whole run";
+    for (const std::uintmax_t pages : sizes) {
+        ScratchDir dir;
+        fs::create_directory(dir / "disk");
+        const Outcome run =
+            run_program(under(on_a_small_disk(unshare, dir / "disk", pages, dir / "left.txt"),
+                              {RODHEAT_PROGRAM}),
+                        dir.path());
+        const std::size_t rows = rows_that_fit(pages * page_size());
+        EXPECT_EQ(run.status, 1) << pages << " pages";
+        EXPECT_EQ(run.out, "") << pages << " pages";
+        EXPECT_EQ(run.err, "rodheat: cannot write Zapis.txt: No space left on device\n")
+            << pages << " pages";
+        EXPECT_EQ(read_file(dir / "left.txt"), first_rows(rows)) << pages << " pages";
+    }
+}
+
+// A write that fails for want of room at any row, the first, one in the
+// middle or the last: the run stops there with the reason, and the file
+// holds the rows before it.
+TEST(Program, ARowThatFindsTheDiskFullIsTheLastTried)
+{
+    for (const std::size_t row : {0, 50, 100}) {
+        ScratchDir dir;
+        const Command full_at_row = strace_injecting(
+            "write", "error=ENOSPC:when=" + std::to_string(row + 1), dir / "Zapis.txt");
+        const Outcome run = run_program(under(full_at_row, {RODHEAT_PROGRAM}), dir.path());
+        EXPECT_EQ(run.status, 1) << "row " << row;
+        EXPECT_EQ(run.out, "") << "row " << row;
+        EXPECT_EQ(run.err, "rodheat: cannot write Zapis.txt: No space left on device\n")
+            << "row " << row;
+        EXPECT_EQ(read_file(dir / "Zapis.txt"), first_rows(row)) << "row " << row;
     }
 }
 
@@ -179,9 +333,9 @@ TEST(Program, AProfileFileThatCannotBeEmptiedIsLeftAsItWas)
     EXPECT_EQ(file.text(), "an earlier run\n");
 }
 
-// When the part of a row that did get in cannot be cut back out, the one line
-// says so as well.
-TEST(Program, ARowThatCannotBeCutBackIsSaidToBe)
+// When the file cannot be truncated to its last whole row, after a row that
+// got in in part, the one line says so as well.
+TEST(Program, AFileThatCannotBeTruncatedIsSaidToBe)
 {
     ScratchDir dir;
     const UnshrinkableFile file(""); // empty, so that it can be emptied
@@ -190,20 +344,21 @@ TEST(Program, ARowThatCannotBeCutBackIsSaidToBe)
         under(file_size_limit(first_rows(50).size() + 100), {RODHEAT_PROGRAM}), dir.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "rodheat: cannot write Zapis.txt: File too large; cannot cut it back to its "
-                       "whole rows: Operation not permitted\n");
+    EXPECT_EQ(run.err, "rodheat: cannot write Zapis.txt: File too large; cannot truncate it to its "
+                       "last whole row: Operation not permitted\n");
     EXPECT_EQ(file.text().substr(0, first_rows(50).size()), first_rows(50));
 }
 
-// Runs started together in one folder take turns: the file ends as one run's
-// rows, and each of them did its whole run.
-TEST(Program, RunsInOneFolderTakeTurns)
+// Runs started together in one folder run one after another: the file ends
+// as one run's rows, and each of them did its whole run.
+TEST(Program, RunsInOneFolderRunOneAfterAnother)
 {
     for (int round = 0; round < 3; ++round) {
         ScratchDir dir;
         for (const Outcome& run : run_together(8, {RODHEAT_PROGRAM}, dir.path())) {
             EXPECT_EQ(run.status, 0) << "round " << round;
-            EXPECT_EQ(run.out + run.err, "") << "round " << round;
+            EXPECT_EQ(run.out, "") << "round " << round;
+            EXPECT_TRUE(run.err == "" || run.err == waiting_in(dir)) << run.err;
         }
         EXPECT_EQ(read_file(dir / "Zapis.txt"), approved_profile()) << "round " << round;
         EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1)
@@ -232,21 +387,79 @@ TEST(Program, ARunWaitsForTheLockAndThenRunsWhole)
         held.release();
         const Outcome run = waiting.finish();
         EXPECT_EQ(run.status, 0) << which;
+        EXPECT_EQ(run.out, "") << which;
+        EXPECT_EQ(run.err, closed == 2 ? "" : waiting_in(dir)) << which;
         EXPECT_EQ(read_file(dir / "Zapis.txt"), approved_profile()) << which;
     }
 }
 
-// A run in a folder without Zapis.txt takes its turn too: the file it makes
-// is locked from before its first row.
+// Two of the program's own runs never overlap: one started while another is
+// stopped after its first row waits in flock, having said so, and neither
+// empties the file nor writes to it; once the first goes on, both finish,
+// and the file is one run's rows.
+TEST(Program, ARunStartedDuringAnotherWaitsForItToFinish)
+{
+    ScratchDir dir;
+    Started first(under(stopped_after_first_write_to(dir / "Zapis.txt"), {RODHEAT_PROGRAM}),
+                  dir.path());
+    ASSERT_TRUE(first.wait_for([&] {
+        return stopped_after_its_first_write(first.id(), dir / "Zapis.txt");
+    })) << "it ended before it was looked at";
+    EXPECT_EQ(read_file(dir / "Zapis.txt"), first_rows(1));
+
+    Started second({RODHEAT_PROGRAM}, dir.path());
+    EXPECT_TRUE(second.wait_for([&] { return blocked_in(second.id(), SYS_flock); }))
+        << "the second run did not wait for the first";
+    EXPECT_EQ(read_file(dir / "Zapis.txt"), first_rows(1)) << "the second run touched the file";
+
+    first.wait_for([&] { // SIGCONT until it is over: the stop may come after one
+        go_on(first.id());
+        return false;
+    });
+    const Outcome one = first.finish(), other = second.finish();
+    EXPECT_EQ(one.status, 0);
+    EXPECT_EQ(one.out + one.err, "");
+    EXPECT_EQ(other.status, 0);
+    EXPECT_EQ(other.out, "");
+    EXPECT_EQ(other.err, waiting_in(dir)) << "said once, on standard error";
+    EXPECT_EQ(read_file(dir / "Zapis.txt"), approved_profile());
+}
+
+// A run on a Zapis.txt it may not write has nothing to wait for: it fails at
+// once with the reason, while another run holds the lock, and leaves the
+// file as it was.
+TEST(Program, ARunThatMayNotWriteTheFileFailsWithoutWaiting)
+{
+    const HeldBackByPermissions held_back;
+    ScratchDir dir;
+    write_file(dir / "Zapis.txt", "another run's rows\n");
+    fs::permissions(dir / "Zapis.txt",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    HeldBackByPermissions::open_to_read(dir.path());
+    HeldProfile held(dir);
+
+    Started run(held_back.command(), dir.path());
+    EXPECT_FALSE(run.wait_for([&] { return blocked_in(run.id(), SYS_flock); }))
+        << "it waited for the lock";
+    held.release();
+    const Outcome outcome = run.finish();
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "rodheat: cannot write Zapis.txt: Permission denied\n");
+    EXPECT_EQ(read_file(dir / "Zapis.txt"), "another run's rows\n");
+}
+
+// A run in a folder without Zapis.txt locks the file it makes, from before
+// its first row.
 TEST(Program, ARunInAFolderWithoutTheFileLocksTheFileItMakes)
 {
     ScratchDir dir;
     Started run(under(stopped_after_first_write_to(dir / "Zapis.txt"), {RODHEAT_PROGRAM}),
                 dir.path());
     ASSERT_TRUE(run.wait_for([&] {
-        const std::string rows = read_file(dir / "Zapis.txt");
-        return !rows.empty() && rows.back() == '\n';
+        return stopped_after_its_first_write(run.id(), dir / "Zapis.txt");
     })) << "it ended before it was looked at";
+    EXPECT_EQ(read_file(dir / "Zapis.txt"), first_rows(1));
 
     const int fd = ::open((dir / "Zapis.txt").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
@@ -284,9 +497,9 @@ TEST(Program, RunsWithoutALockWhereTheFileSystemHasNone)
     }
 }
 
-// With a standard stream closed, the lock's descriptor may be 0, 1 or 2: a
-// failure's line must still go to standard error alone, never into the
-// profile file.
+// With a standard stream closed, the program's files may get descriptor 0,
+// 1 or 2: a failure's line must still go to standard error alone, never into
+// the profile file.
 TEST(Program, AFailureWithAStandardStreamClosedLeavesOnlyWholeRows)
 {
     for (const int closed : {0, 1, 2}) {
@@ -329,6 +542,12 @@ TEST(Program, AnswersItsCommandLineWithoutTouchingTheProfileFile)
             {{"-"}, 2, "", "rodheat: unexpected argument '-'\nTry 'rodheat --help'.\n"},
             // Windows' way to ask for the help is a path like any other here.
             {{"/?"}, 2, "", "rodheat: unexpected argument '/?'\nTry 'rodheat --help'.\n"},
+            // Of two arguments, the first is answered.
+            {{"--version", "--help"}, 0, "rodheat " + project_version() + "\n", ""},
+            {{"now", "--version"},
+             2,
+             "",
+             "rodheat: unexpected argument 'now'\nTry 'rodheat --help'.\n"},
         },
         dir.path());
     EXPECT_EQ(read_file(dir / "Zapis.txt"), earlier) << "the file was touched";

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "answers.h"
 #include "files.h"
-#include "process.h"
 
 namespace {
 

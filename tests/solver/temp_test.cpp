@@ -235,6 +235,7 @@ TEST(Temp, RefusesARodItCannotRunSoundly)
          "T2 = 2000: the right end is 1000, as the constructor set it; T2 cannot change after it"},
         {"T2 = 900", [](Temp& t) { t.T2 = 900; },
          "T2 = 900: the right end is 1000, as the constructor set it; T2 cannot change after it"},
+        {"J = 0", [](Temp& t) { t.J = 0; }, "J = 0: not a whole number from 1 to 21474836"},
         {"J = 0.5", [](Temp& t) { t.J = 0.5; }, "J = 0.5: not a whole number from 1 to 21474836"},
         {"J = 1.5", [](Temp& t) { t.J = 1.5; }, "J = 1.5: not a whole number from 1 to 21474836"},
         {"J = 21474837, k = 1e-7", [](Temp& t) { t.J = 21474837, t.k = 1e-7; },
@@ -334,23 +335,27 @@ TEST(Temp, ASoundChangeRunsTheSchemeOfItsOwnStepFactor)
     }
 }
 
-// When a row fails and its part cannot be cut back out either, the error is
-// the row's, and its message names both.
+// When a row fails and the file cannot then be truncated to its last whole
+// row either, the error is the row's, and its message names both.
 TEST(Zapis, ADoubleFailureIsTheRowsWithBothReasons)
 {
     const ProfileError e =
         cannot_write("Zapis.txt", EFBIG, std::error_code(EPERM, std::generic_category()));
     EXPECT_EQ(e.code(), std::error_code(EFBIG, std::generic_category()));
-    EXPECT_EQ(std::string(e.what()), "cannot write Zapis.txt: File too large; cannot cut it back "
-                                     "to its whole rows: Operation not permitted");
+    EXPECT_EQ(std::string(e.what()), "cannot write Zapis.txt: File too large; cannot truncate it "
+                                     "to its last whole row: Operation not permitted");
+    EXPECT_EQ(e.message("the disk is full"), "cannot write Zapis.txt: the disk is full; cannot "
+                                             "truncate it to its last whole row: Operation not "
+                                             "permitted")
+        << "the row's reason in other words, the rest as it is";
     EXPECT_EQ(cannot_write("Zapis.txt", 0).code().value(), EIO) << "a failure without a reason";
 }
 
-// What got in of a failed row is cut back out of a regular file, to the
-// length the file had before the row. A file no longer than that, such as a
-// new one put at its name during a run, is left as it is: a cut never
-// lengthens a file.
-TEST(Zapis, CutsAFailedRowBackAndNeverLengthensAFile)
+// A regular file is truncated to its last whole row, the length it had
+// before the row that failed. A file no longer than that, such as a new one
+// put at its name during a run, is left as it is: truncating never lengthens
+// a file.
+TEST(Zapis, TruncatesToTheLastWholeRowAndNeverLengthensAFile)
 {
     struct Case {
         const char* what;
@@ -359,7 +364,7 @@ TEST(Zapis, CutsAFailedRowBackAndNeverLengthensAFile)
         std::string left;
     };
     const std::vector<Case> cases = {
-        {"a row cut short", "row 0\nrow", 6, "row 0\n"},
+        {"part of a row after the last whole one", "row 0\nrow", 6, "row 0\n"},
         {"a file of the length before the row", "row 0\n", 6, "row 0\n"},
         {"a file shorter than that", "new\n", 6, "new\n"},
         {"a file whose length was not known", "row 0\nrow", -1, "row 0\nrow"},
@@ -368,18 +373,19 @@ TEST(Zapis, CutsAFailedRowBackAndNeverLengthensAFile)
         ScratchDir dir;
         const std::string file = (dir / "Zapis.txt").string();
         write_file(file, c.text);
-        EXPECT_FALSE(cut_back(file.c_str(), c.before)) << c.what;
+        EXPECT_FALSE(truncate_to_last_whole_row(file.c_str(), c.before)) << c.what;
         EXPECT_EQ(read_file(file), c.left) << c.what;
     }
     ScratchDir dir;
     fs::create_directory(dir / "Zapis.txt");
-    EXPECT_FALSE(cut_back((dir / "Zapis.txt").c_str(), 0)) << "a folder is no file to cut";
+    EXPECT_FALSE(truncate_to_last_whole_row((dir / "Zapis.txt").c_str(), 0))
+        << "a folder is no file to truncate";
 }
 
-// New follows the file's length from its first row on: a failed row is cut
-// back to what the file held before that row, earlier rows of any run
-// included.
-TEST(Zapis, ARunCutsAFailedRowBackToWhatTheFileHeldBeforeIt)
+// New follows the file's length from its first row on: after a failed row
+// the file is truncated to what it held before that row, earlier rows of any
+// run included.
+TEST(Zapis, ARunTruncatesAFailedRowToWhatTheFileHeldBeforeIt)
 {
     ScratchDir dir;
     const std::string earlier = "an earlier run's row\n";
@@ -397,8 +403,9 @@ TEST(Zapis, ARunCutsAFailedRowBackToWhatTheFileHeldBeforeIt)
 }
 
 // Once New is over, a zapis called on its own finds its file's length
-// afresh, every time: a failed row is cut back to that file's own length.
-TEST(Zapis, ARowWrittenOnItsOwnIsCutBackToItsOwnFile)
+// afresh, every time: after a failed row, that file is truncated to its own
+// last whole row.
+TEST(Zapis, ARowWrittenOnItsOwnIsTruncatedToItsOwnFile)
 {
     ScratchDir dir;
     Temp gelezo;
@@ -413,7 +420,7 @@ TEST(Zapis, ARowWrittenOnItsOwnIsCutBackToItsOwnFile)
     gelezo.zapis(other.c_str()); // a row that fits: the last layer
     EXPECT_EQ(read_file(other), lines_of(approved_profile()).back() + "\n");
     EXPECT_THROW(gelezo.zapis(small.c_str()), ProfileError);
-    EXPECT_EQ(read_file(small), earlier) << "cut back to another file's length";
+    EXPECT_EQ(read_file(small), earlier) << "truncated to another file's length";
 }
 
 } // namespace

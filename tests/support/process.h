@@ -1,10 +1,9 @@
-// process.h - a program run for real in a folder, what it printed, and what
-// it is doing meanwhile. The conditions a run may be started under are the
-// standard tools' own: prlimit for a file-size limit, setpriv for another
-// user, strace's fault injection for a system call that fails or stops it.
+// process.h - a program run for real in a folder, and what it printed. The
+// conditions a run may be started under are the standard tools' own: prlimit
+// for a file-size limit, setpriv for another user, strace's fault injection
+// for a system call that fails or stops it. What it does meanwhile, /proc
+// tells (proc.h).
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -21,10 +20,12 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "files.h"
+#include "proc.h"
 
 extern char** environ;
 
@@ -83,6 +84,16 @@ inline Command stopped_after_first_write_to(const fs::path& file)
     return strace_injecting("write", "signal=SIGSTOP:when=1", file);
 }
 
+// Whether a run so started (or its Windows program, whose writes strace
+// stops as well) has made its first write to the file and stopped there:
+// the file holds something, and the run is stopped, for good or at a
+// tracer's stop just before the signal's.
+inline bool stopped_after_its_first_write(pid_t pid, const fs::path& file)
+{
+    std::error_code none;
+    return fs::file_size(file, none) > 0 && !none && stopped(pid);
+}
+
 // The run is the given user's, in the group of the same name's number.
 inline Command as_user(const std::string& user, const std::string& group)
 {
@@ -93,56 +104,6 @@ struct RunOptions {
     std::vector<std::pair<std::string, std::string>> env; // set for the run
     int closed = -1; // standard input, output or error (0, 1, 2) closed for the run
 };
-
-// The process pid and every process it started that is still there.
-inline std::vector<pid_t> family_of(pid_t pid)
-{
-    std::vector<pid_t> family = {pid};
-    for (std::size_t at = 0; at < family.size(); ++at) {
-        const fs::path tasks = "/proc/" + std::to_string(family[at]) + "/task";
-        std::error_code gone;
-        for (const auto& task : fs::directory_iterator(tasks, gone)) {
-            std::ifstream children(task.path() / "children");
-            for (pid_t child; children >> child;)
-                family.push_back(child);
-        }
-    }
-    return family;
-}
-
-// The state of a process, as /proc tells it: 'R' running, 'S' asleep in a
-// system call, 't' stopped by a tracer, ...; 0 when it is gone.
-inline char state_of(pid_t p)
-{
-    std::ifstream stat("/proc/" + std::to_string(p) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const std::size_t name_end = line.rfind(')');
-    return name_end != std::string::npos && name_end + 2 < line.size() ? line[name_end + 2] : 0;
-}
-
-// Whether a process of the family of pid is asleep in the system call of
-// the given number, waiting for it. A tracer's stop at the call is no wait:
-// the process is asleep both before and after its call is read.
-inline bool blocked_in(pid_t pid, long call)
-{
-    for (pid_t p : family_of(pid)) {
-        if (state_of(p) != 'S')
-            continue;
-        std::ifstream syscall("/proc/" + std::to_string(p) + "/syscall");
-        long number = -1;
-        if (syscall >> number && number == call && state_of(p) == 'S')
-            return true;
-    }
-    return false;
-}
-
-// The stopped processes of the family of pid go on.
-inline void go_on(pid_t pid)
-{
-    for (pid_t p : family_of(pid))
-        ::kill(p, SIGCONT);
-}
 
 // A run of argv in the folder dir, with no standard input, that goes on while
 // the test does. What it prints comes through pipes, read as it goes and to
@@ -311,30 +272,4 @@ inline std::vector<Outcome> run_together(int n, const Command& argv, const fs::p
     for (auto& run : runs)
         outcomes.push_back(run->finish());
     return outcomes;
-}
-
-// A command line and what a program must answer to it.
-struct Answer {
-    Command args;
-    int status;
-    std::string out;        // the start of standard output
-    std::string err;        // the whole of standard error
-    const char* approved{}; // the approved file that is the whole of standard output
-};
-
-// Runs program with each of answers' command lines in the folder dir.
-inline void expect_answers(const std::string& program, const std::vector<Answer>& answers,
-                           const fs::path& dir)
-{
-    for (const auto& a : answers) {
-        Command argv = {program};
-        argv.insert(argv.end(), a.args.begin(), a.args.end());
-        const Outcome run = run_program(argv, dir);
-        EXPECT_EQ(run.status, a.status) << a.args[0];
-        EXPECT_EQ(run.out.substr(0, a.out.size()), a.out) << a.args[0];
-        if (a.approved != nullptr) {
-            EXPECT_EQ(differs_from_approved(a.approved, run.out), "") << a.args[0];
-        }
-        EXPECT_EQ(run.err, a.err) << a.args[0];
-    }
 }

@@ -11,12 +11,13 @@
 //   ended N         the program has ended, with exit status N
 //
 //   double_click PROGRAM.exe [ARGUMENT...]
-//   double_click --input-pipe ERRORS PROGRAM.exe [ARGUMENT...]
+//   double_click --input-pipe [--output FILE] PROGRAM.exe [ARGUMENT...]
 //
-// With --input-pipe the window is still the program's own, but its
-// standard input is a pipe that this holds open until the program reads it
-// (and then lets go, so that a program that waits there still ends), and
-// its standard output and error go to the file ERRORS.
+// With --input-pipe the window is still the program's own, and so are its
+// standard output and error, but its standard input is a pipe that this
+// holds open until the program reads it (and then lets go, so that a
+// program that waits there still ends). With --output too, its standard
+// output and error go to FILE.
 //
 // A test can wait for these lines: a program that waits for a key has
 // called ReadFile before it waits, and one that ends without a read never
@@ -129,10 +130,15 @@ bool put_byte(HANDLE process, void* at, BYTE byte)
 int main(int argc, char** argv)
 {
     int first = 1;
-    const char* errors = nullptr;
-    if (argc > 3 && std::strcmp(argv[1], "--input-pipe") == 0) {
-        errors = argv[2];
-        first = 3;
+    bool input_pipe = false;
+    const char* output = nullptr;
+    for (; first < argc; ++first) {
+        if (std::strcmp(argv[first], "--input-pipe") == 0)
+            input_pipe = true;
+        else if (std::strcmp(argv[first], "--output") == 0 && input_pipe && first + 1 < argc)
+            output = argv[++first];
+        else
+            break;
     }
     if (argc <= first)
         return 125;
@@ -141,18 +147,24 @@ int main(int argc, char** argv)
     startup.cb = sizeof startup;
     HANDLE input_end = nullptr; // this end of the pipe, held open until the program reads it
     BOOL inherit = FALSE;
-    if (errors != nullptr) {
+    if (input_pipe) {
         SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
         HANDLE program_end = nullptr;
-        const HANDLE file = CreateFileA(errors, GENERIC_WRITE, FILE_SHARE_READ, &inherited,
-                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE || !CreatePipe(&program_end, &input_end, &inherited, 0)
+        if (!CreatePipe(&program_end, &input_end, &inherited, 0)
             || !SetHandleInformation(input_end, HANDLE_FLAG_INHERIT, 0))
             return 125;
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdInput = program_end;
-        startup.hStdOutput = file;
-        startup.hStdError = file;
+        // A handle left null is the new console's: without a file, the
+        // program writes to its window.
+        if (output != nullptr) {
+            const HANDLE file = CreateFileA(output, GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (file == INVALID_HANDLE_VALUE)
+                return 125;
+            startup.hStdOutput = file;
+            startup.hStdError = file;
+        }
         inherit = TRUE;
     }
 
@@ -161,10 +173,10 @@ int main(int argc, char** argv)
     if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, inherit,
                         CREATE_NEW_CONSOLE | DEBUG_PROCESS, nullptr, nullptr, &startup, &started))
         return 125;
-    if (errors != nullptr) {
+    if (input_pipe)
         CloseHandle(startup.hStdInput);
+    if (output != nullptr)
         CloseHandle(startup.hStdOutput);
-    }
     // Should this end first, the programs go on by themselves.
     DebugSetProcessKillOnExit(FALSE);
 
