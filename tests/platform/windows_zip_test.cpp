@@ -83,9 +83,9 @@ TEST(Platform, TheWindowsDownloadHoldsTheProgramThatWasBuilt)
     // README.txt's drawing command, in the folder, with the zip's plot.gp.
     fs::copy_file(unpacked / "plot.gp", dir / "plot.gp");
     const Outcome drawn =
-        run_program({RODHEAT_GNUPLOT, "-c", "plot.gp", "Zapis.txt", "rod.png"}, dir.path());
+        run_program({RODHEAT_GNUPLOT, "-c", "plot.gp", "Zapis.txt", "my_rod.png"}, dir.path());
     EXPECT_EQ(drawn.status, 0) << drawn.err;
-    EXPECT_EQ(read_file(dir / "rod.png").substr(0, 4), "\x89PNG") << "no picture";
+    EXPECT_EQ(read_file(dir / "my_rod.png").substr(0, 4), "\x89PNG") << "no picture";
 #endif
 }
 
