@@ -36,7 +36,9 @@ JUDGEMENTS = HERE / "judgements.txt"
 # not built, any other step that fails means it was caught. The default suite
 # is the README's test command past its configure (cmake --workflow --preset
 # default); platforms is the x87, windows-i686 and platforms workflows;
-# release is the release workflow.
+# release is the release workflow; pictures is CI's check that the pictures
+# in docs/ are what a fresh run draws here (the same gnuplot and fonts), put
+# back as committed afterwards.
 SUITES = {
     "default": [("build", "cmake --build --preset default"), ("test", "ctest --preset default")],
     "platforms": [("build", "cmake --build --preset x87"), ("build", "cmake --build --preset windows-i686"),
@@ -44,9 +46,10 @@ SUITES = {
                   ("test", "ctest --preset platforms")],
     "release": [("build", "cmake --build --preset release"), ("test", "ctest --preset release"),
                 ("package", "cmake --build --preset release-package")],
+    "pictures": [("test", "bash -c '.ci/docs_pictures; s=$?; git checkout -q -- docs/; exit $s'")],
 }
 CONFIGURE = {"default": ["default"], "platforms": ["x87", "windows-i686", "platforms"],
-             "release": ["release"]}
+             "release": ["release"], "pictures": ["default"]}
 # The CMake code: a slip in it is built in new build folders, as a fresh
 # clone builds, since a folder built before keeps what the slip would no
 # longer make (a target, a package, a cached setting). The folders built
