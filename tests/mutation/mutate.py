@@ -36,7 +36,8 @@ JUDGEMENTS = HERE / "judgements.txt"
 # not built, any other step that fails means it was caught. The default suite
 # is the README's test command past its configure (cmake --workflow --preset
 # default); platforms is the x87, windows-i686 and platforms workflows;
-# release is the release workflow; pictures is CI's check that the pictures
+# release is the release workflow; web is the web workflow (its browser
+# driver installed once, by tests/web/install_driver); pictures is CI's check that the pictures
 # in docs/ are what a fresh run draws here (the same gnuplot and fonts), put
 # back as committed afterwards.
 SUITES = {
@@ -47,14 +48,15 @@ SUITES = {
     "release": [("build", "cmake --build --preset release"), ("test", "ctest --preset release"),
                 ("package", "cmake --build --preset release-package")],
     "pictures": [("test", "bash -c '.ci/docs_pictures; s=$?; git checkout -q -- docs/; exit $s'")],
+    "web": [("build", "cmake --build --preset web"), ("test", "ctest --preset web")],
 }
 CONFIGURE = {"default": ["default"], "platforms": ["x87", "windows-i686", "platforms"],
-             "release": ["release"], "pictures": ["default"]}
+             "release": ["release"], "pictures": ["default"], "web": ["web"]}
 # The CMake code: a slip in it is built in new build folders, as a fresh
 # clone builds, since a folder built before keeps what the slip would no
 # longer make (a target, a package, a cached setting). The folders built
 # before are set aside meanwhile, and back after.
-CONFIGURED = ["CMakeLists.txt", "cmake/*.cmake", "packaging/*.cmake"]
+CONFIGURED = ["CMakeLists.txt", "cmake/*.cmake", "packaging/*.cmake", "web/CMakeLists.txt", "web/*.cmake"]
 
 
 def configured(path):

@@ -25,7 +25,7 @@ from dataclasses import dataclass, field
 # slipped: tests/, with the Windows helpers of tests/platforms/windows/.
 KINDS = [
     ("cpp", ["src/*.h", "src/*.cpp", "tools/*.h", "tools/*.cpp"]),
-    ("cmake", ["CMakeLists.txt", "cmake/*.cmake", "packaging/*.cmake"]),
+    ("cmake", ["CMakeLists.txt", "cmake/*.cmake", "packaging/*.cmake", "web/CMakeLists.txt", "web/*.cmake"]),
     ("packaging", ["packaging/debian/*", "src/rodheat.rc.in", "src/rodheat.manifest"]),
     ("gnuplot", ["tools/*.gp"]),
     ("text", ["README.md", "packaging/windows/README.txt", "man/*.1", "docs/*.md"]),
@@ -34,19 +34,23 @@ KINDS = [
 # The suites that see a file, in the order they are run; the first that fails
 # catches the slip and the rest are not run. The README's test command sees
 # everything; the Windows program and its zip (the x87, windows-i686 and
-# platforms workflows) see what goes into them, and the downloads (the
-# release workflow) what is installed or packed. First match wins.
+# platforms workflows) see what goes into them, the downloads (the release
+# workflow) what is installed or packed, the web preset what builds the
+# programs for WebAssembly and the page. First match wins.
 SEEN_BY = [
     ("src/windows_user.h", ["platforms", "default"]),
     ("src/rodheat.rc.in", ["platforms", "default"]),
     ("src/rodheat.manifest", ["platforms", "default"]),
-    ("cmake/mingw-w64-i686.cmake", ["platforms", "default"]),
-    ("src/*", ["default", "platforms"]),
+    ("cmake/mingw-w64-i686.cmake", ["platforms", "release", "default"]),
+    ("cmake/emscripten.cmake", ["web", "default"]),
+    ("web/*", ["web", "default"]),
+    ("src/*", ["default", "platforms", "web"]),
     ("tools/*.gp", ["default", "pictures", "platforms", "release"]),
     ("cmake/drawing.cmake", ["default", "pictures"]),
-    ("tools/*", ["default", "release"]),
-    ("CMakeLists.txt", ["default", "release", "platforms"]),
+    ("tools/*", ["default", "release", "web"]),
+    ("CMakeLists.txt", ["default", "release", "platforms", "web"]),
     ("cmake/packaging.cmake", ["default", "release", "platforms"]),
+    ("cmake/install_*.cmake", ["default", "release"]),
     ("cmake/uninstall.cmake", ["default", "release"]),
     ("cmake/*", ["default"]),
     ("packaging/windows/*", ["default", "platforms"]),
