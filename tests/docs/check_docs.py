@@ -20,6 +20,12 @@ typed in here.
     --gnuplot PATH --strace PATH   for the drawing commands and the count of opens
   check_docs.py readers PYTHON   the NumPy and pandas recipes of the README and
                                  the manual pages, run by PYTHON (which has both)
+  check_docs.py --hunspell PATH --dictionary PATH spelling
+                                 every word of the texts users read (the
+                                 documents, the help texts, the Debian files,
+                                 the programs' and the build's messages) in
+                                 the dictionary (en_GB's .dic, its path without
+                                 the suffix too) or in tests/docs/words.txt
   check_docs.py command run|test   the README's run command or test command
   check_docs.py commands           every ```sh block of the README, in order,
                                    each ended by a NUL byte
@@ -1692,10 +1698,318 @@ def check_readers(python, facts, report):
                          f"`{span.text}` prints {out.strip()!r}: neither the file's shape {shape} nor its last row")
 
 
+# --- the spelling of the texts users read ----------------------------------------
+
+WORDS = Path(__file__).with_name("words.txt")
+# What a word of prose never holds: a digit or a sign of code, a path, an
+# option, a file name (a dot inside), a call; such a token is left out.
+NOT_PROSE = re.compile(r"[0-9/\\_@$%=<>{}|~#^+&*\[\]]|\w\.\w|^[-.]|::|\w\(|^'|'$")
+
+
+def debian_package_names():
+    """The Debian packages the project lists for CI: names, not prose."""
+    return {line.strip() for line in (ROOT / ".ci" / "packages").read_text().split("\n")
+            if line.strip() and not line.startswith("#")}
+
+
+# A product of the rod's symbols in a formula: kJ, cH, iH.
+SYMBOLS = re.compile(r"(?=.*[a-z])(?=.*[A-Z])[kcJHiNLFm]{2,3}²?")
+
+
+def prose(text, names=frozenset()):
+    """The words of a piece of prose a reader reads, as one line: code spans,
+    links' targets, comments, URLs, and tokens of code (paths, options, file
+    names, sums, placeholders, package names, products of symbols) left out."""
+    text = re.sub(r"`[^`]*`", " ", text)
+    text = re.sub(r"!?\[([^\]]*)\]\([^)]*\)", r"\1", text)
+    text = re.sub(r"<!--.*?-->", " ", text)
+    text = re.sub(r"\S*://\S*", " ", text)
+    text = text.replace("\\%", "").replace("\\&", "")
+    words = []
+    for token in text.split():
+        core = re.sub(r"['’]s?$", "", token.strip(".,;:!?()\"*“”‘’"))  # a possessive: its word
+        if core and not NOT_PROSE.search(core) and core not in names and not SYMBOLS.fullmatch(core):
+            words.append(core)
+    return " ".join(words)
+
+
+def markdown_prose(path):
+    """(where, text): the headings, sentences and table cells of a Markdown
+    document."""
+    doc = read_markdown(path)
+    pieces = [(span.at(span.text), span.text) for span in doc.sentences()]
+    fence = False
+    for n, line in enumerate(doc.text.split("\n"), 1):
+        if line.startswith("```"):
+            fence = not fence
+        elif line.startswith("#") and not fence:
+            pieces.append((f"{doc.name}:{n}", line.lstrip("#")))
+    return doc, pieces
+
+
+def manual_prose(path):
+    """(where, text): a manual page's paragraphs, its tags (the options, the
+    statuses, the diagnostics' lines) and its section names, its requests
+    and no-fill blocks (the examples) left out."""
+    doc = read_manual(path)
+    pieces = [(span.where, span.text) for span in doc.spans if span.kind == "prose"]
+    for section, tagged in doc.tagged.items():
+        pieces += [(f"{doc.name}:{line}", tag) for tag, text, line in tagged]
+    pieces += [(doc.name, section) for section in doc.sections]
+    return doc, pieces
+
+
+def plain_prose(path, text):
+    """(where, text): every line of a plain text, the lines indented as
+    commands (two spaces) left out."""
+    name = str(Path(path).relative_to(ROOT))
+    pieces = []
+    for n, line in enumerate(text.split("\n"), 1):
+        if not (line.startswith("  ") and not line.startswith("    ")):
+            pieces.append((f"{name}:{n}", line))
+    return pieces
+
+
+def debian_prose():
+    """(where, text): the Debian package's words for its users: control's
+    Description, the changelog's entries and their signer, and the
+    copyright's fields (its licence's text is LICENSE's, held to it apart)."""
+    pieces = []
+    folder = ROOT / "packaging" / "debian"
+    for n, line in enumerate((folder / "control").read_text().split("\n"), 1):
+        if line.startswith("Description:"):
+            pieces.append((f"packaging/debian/control:{n}", line.partition(":")[2]))
+        elif line.startswith(" ") and line.strip() != "." and pieces:
+            pieces.append((f"packaging/debian/control:{n}", line))
+    for n, line in enumerate((folder / "changelog").read_text().split("\n"), 1):
+        if line.startswith("  "):
+            pieces.append((f"packaging/debian/changelog:{n}", line))
+        elif line.startswith(" -- "):
+            pieces.append((f"packaging/debian/changelog:{n}", line[4:].partition("<")[0]))
+    for n, line in enumerate((folder / "copyright").read_text().split("\n"), 1):
+        field, _, value = line.partition(": ")
+        if field in ("Upstream-Name", "Upstream-Contact", "Copyright", "Comment", "Disclaimer"):
+            pieces.append((f"packaging/debian/copyright:{n}", value.partition("<")[0]))
+    return pieces
+
+
+CPP_PIECE = re.compile(r'//[^\n]*|/\*.*?\*/|^[ \t]*#[^\n]*|\'(?:\\.|[^\'\\\n])*\'|"((?:\\.|[^"\\\n])*)"', re.S | re.M)
+# A literal the program compares what it reads with, or opens a file with.
+CPP_NOT_SAID = re.compile(r"(?:==|!=)\s*$|\b(?:strcmp|strncmp|rfind|find|compare|starts_with|ends_with|fopen)\([^()]*$")
+
+
+def literal_text(body):
+    """A literal's text as it is printed: escapes as blanks, printf's
+    conversions and CMake's and configure_file's variables left out."""
+    body = re.sub(r"\\[nrt]", " ", body)
+    body = re.sub(r"\\(.)", r"\1", body)
+    body = re.sub(r"%[-+ #0-9.*]*[a-zA-Z]|\$\{\w+\}|\$ENV\{\w+\}|@\w+@", " ", body)
+    return body
+
+
+def cpp_prose(path):
+    """(where, text): the string literals of a C++ source that it says to a
+    user, not those it compares what it reads with."""
+    text = path.read_text()
+    name = str(path.relative_to(ROOT))
+    pieces = []
+    for found in CPP_PIECE.finditer(text):
+        if found.group(1) is None:
+            continue
+        before = text[max(0, found.start() - 80):found.start()]
+        after = text[found.end():found.end() + 4]
+        if CPP_NOT_SAID.search(before) or re.match(r"\s*[=!]=", after):
+            continue
+        pieces.append((f"{name}:{text.count(chr(10), 0, found.start()) + 1}", literal_text(found.group(1))))
+    return pieces
+
+
+def rc_prose(path):
+    """(where, text): the values of the Windows program's version resource."""
+    name = str(path.relative_to(ROOT))
+    return [(f"{name}:{n}", literal_text(found.group(1)))
+            for n, line in enumerate(path.read_text().split("\n"), 1)
+            for found in re.finditer(r'VALUE\s+"\w+",\s*"([^"]*)"', line)]
+
+
+CMAKE_PIECE = re.compile(r'#\[(=*)\[.*?\]\1\]|#[^\n]*|\[(=*)\[.*?\]\2\]|"((?:\\.|[^"\\])*)"|([\w.+-]+)\s*\(|(\))|([^\s()"#]+)', re.S)
+
+
+def cmake_prose(path):
+    """(where, text): what a CMake file says to whoever configures or builds:
+    message()'s text, the options' and cached settings' help, custom
+    commands' COMMENT and `cmake -E echo` lines, what the tests'
+    configure names as missing, and any text that starts "rodheat: "."""
+    text = path.read_text()
+    name = str(path.relative_to(ROOT))
+    pieces, stack = [], []  # stack: [command, its arguments as (kind, text, offset)]
+    for found in CMAKE_PIECE.finditer(text):
+        if found.group(4) is not None:
+            stack.append([found.group(4).lower(), []])
+        elif found.group(5) is not None:
+            if not stack:
+                continue
+            command, args = stack.pop()
+            words = [a[1] for a in args]
+            said = []
+            for k, (kind, value, at) in enumerate(args):
+                if kind != "quoted":
+                    continue
+                previous = words[k - 1] if k else ""
+                if (command == "message" or previous in ("COMMENT", "echo")
+                        or (command == "option" and k == 1)
+                        or (k >= 3 and words[k - 2] == "CACHE" and command == "set")
+                        or (command == "rodheat_missing" and k == 0)
+                        or value.startswith("rodheat: ")):
+                    said.append((at, value))
+            for at, value in said:
+                pieces.append((f"{name}:{text.count(chr(10), 0, at) + 1}", literal_text(value)))
+            if stack:
+                stack[-1][1].append(("call", command, found.start()))
+        elif stack and found.group(3) is not None:
+            stack[-1][1].append(("quoted", found.group(3), found.start()))
+        elif stack and found.group(6) is not None:
+            stack[-1][1].append(("word", found.group(6), found.start()))
+    return pieces
+
+
+GP_PIECE = re.compile(r'"((?:\\.|[^"\\\n])*)"|\'([^\'\n]*)\'|#[^\n]*')
+
+
+def gnuplot_prose(path):
+    """(where, text): a drawing script's texts: its titles, labels, keys and
+    what it prints, not the words it compares, tests or sets terminals with."""
+    name = str(path.relative_to(ROOT))
+    pieces = []
+    for n, line in enumerate(path.read_text().split("\n"), 1):
+        if re.match(r"\s*set (terminal|datafile|palette|print)\b", line):
+            continue
+        for found in GP_PIECE.finditer(line):
+            body = found.group(1) if found.group(1) is not None else found.group(2)
+            if body is None:
+                break  # a comment: the rest of the line
+            before, after = line[:found.start()], line[found.end():]
+            if re.search(r"\b(eq|ne)\s*$|\b(exists|strstrt|value|word)\([^()]*$", before) or re.match(r"\s*(eq|ne)\b", after):
+                continue
+            pieces.append((f"{name}:{n}", literal_text(body)))
+    return pieces
+
+
+def texts_users_read(tree):
+    """Every text users read, as (where, text) pieces of prose."""
+    pieces = []
+    for path in [ROOT / "README.md", *sorted((ROOT / "docs").glob("*.md"))]:
+        pieces += markdown_prose(path)[1]
+    for path in sorted((ROOT / "man").glob("*.1")):
+        pieces += manual_prose(path)[1]
+    readme_txt = ROOT / "packaging" / "windows" / "README.txt"
+    pieces += [(w, t) for w, t in plain_prose(readme_txt, readme_txt.read_text())]
+    for name in ("rodheat-help.txt", "rodheat_verify-help.txt", "rodheat-help-windows.txt",
+                 "rodheat-windows-messages.txt"):
+        pieces += plain_prose(APPROVED / name, (APPROVED / name).read_text().replace("\n  ", "\n"))
+    pieces += debian_prose()
+    for folder in ("src", "tools"):
+        for path in sorted((ROOT / folder).iterdir()):
+            if path.suffix in (".h", ".cpp"):
+                pieces += cpp_prose(path)
+            elif path.suffix == ".gp":
+                pieces += gnuplot_prose(path)
+    pieces += rc_prose(ROOT / "src" / "rodheat.rc.in")
+    for path in [*tree.cmake, ROOT / "packaging" / "pack.cmake"]:
+        pieces += cmake_prose(path)
+    return pieces
+
+
+def hunspell(options, arguments, lines):
+    """What hunspell answers for LINES, with the dictionary given."""
+    result = subprocess.run([options.hunspell, "-d", options.dictionary, "-i", "utf-8", *arguments],
+                            input="".join(line.replace("\n", " ") + "\n" for line in lines).encode(),
+                            capture_output=True)
+    if result.returncode != 0:
+        raise RuntimeError(f"{options.hunspell} -d {options.dictionary} failed: "
+                           f"{result.stderr.decode(errors='replace').strip()}")
+    return result.stdout.decode(errors="replace").split("\n")
+
+
+def hunspell_misses(options, lines):
+    """The words of LINES hunspell's dictionary does not hold (hunspell -l)."""
+    return {word for word in hunspell(options, ["-l"], lines) if word}
+
+
+def hunspell_suggestions(options, words):
+    """hunspell's suggestions for each word (hunspell -a, each word as text)."""
+    suggested = {}
+    for answer in hunspell(options, ["-a"], ["^" + w for w in words])[1:]:
+        if answer[:1] in ("&", "#"):
+            suggested[answer.split(" ")[1]] = answer.partition(": ")[2]
+    return suggested
+
+
+def read_word_list():
+    lines = WORDS.read_text().split("\n") if WORDS.exists() else []
+    return [(n, line.strip()) for n, line in enumerate(lines, 1) if line.strip() and not line.startswith("#")]
+
+
+def known(word, words):
+    """A word of the list, or the list's word capitalised."""
+    return word in words or (word[:1].isupper() and word[:1].lower() + word[1:] in words)
+
+
+def located(where, word, lines_of={}):
+    """Where WORD stands: the first line from WHERE's on that holds it."""
+    name, _, line = where.rpartition(":")
+    if not line.isdigit():
+        return where
+    if name not in lines_of:
+        path = ROOT / name if (ROOT / name).exists() else APPROVED / Path(name).name
+        lines_of[name] = path.read_text().split("\n") if path.exists() else []
+    lines = lines_of[name]
+    for n in range(int(line) - 1, len(lines)):
+        if re.search(r"(?<!\w)" + re.escape(word) + r"(?!\w)", lines[n]):
+            return f"{name}:{n + 1}"
+    return where
+
+
+def check_spelling(options, tree, report):
+    """Every word of every text users read is in the British English
+    dictionary or in tests/docs/words.txt, the project's own words; and each
+    word of that list is one the texts use and the dictionary lacks, in the
+    list's order, once."""
+    listed = read_word_list()
+    words = {w for n, w in listed}
+    names = debian_package_names()
+    pieces = [(where, prose(text, names)) for where, text in texts_users_read(tree)]
+    pieces = [(where, text) for where, text in pieces if text]
+    options.dictionary = re.sub(r"\.dic$", "", options.dictionary)  # hunspell -d takes it without
+    missed = hunspell_misses(options, [text for where, text in pieces])
+    used = {w for w in missed if known(w, words)}
+    used |= {w[:1].lower() + w[1:] for w in used}
+    wrong = sorted(missed - used)
+    suggestions = hunspell_suggestions(options, wrong) if wrong else {}
+    for word in wrong:
+        found = [(where, text) for where, text in pieces
+                 if re.search(r"(?<![\w'’])" + re.escape(word) + r"(?![\w'’])", text)]
+        for where, text in found or [("the texts users read", "")]:
+            report.fail(located(where, word), f"{word!r} is in neither the British English dictionary nor "
+                        f"tests/docs/words.txt" + (f" (hunspell suggests {suggestions[word]})"
+                                                   if suggestions.get(word) else "") + f": {text[:120]}")
+    name = "tests/docs/words.txt"
+    order = [w for n, w in listed]
+    report.check(order == sorted(order, key=lambda w: (w.lower(), w)), name,
+                 "is not in alphabetical order: " + " ".join(sorted(order, key=lambda w: (w.lower(), w))))
+    for n, word in listed:
+        report.check(order.count(word) == 1, f"{name}:{n}", f"{word} stands {order.count(word)} times")
+        report.check(word in used, f"{name}:{n}", f"{word} is a word no text users read uses")
+        report.check(" " not in word, f"{name}:{n}", f"{word!r} is not one word")
+    lacking = hunspell_misses(options, order)
+    in_dictionary = [w for w in order if w not in lacking]
+    report.check(not in_dictionary, name, f"holds words the dictionary has: {' '.join(in_dictionary)}")
+
+
 # --- the command line -------------------------------------------------------------
 
 class Options:
-    rodheat = verify = gnuplot = strace = None
+    rodheat = verify = gnuplot = strace = hunspell = dictionary = None
 
 
 def main(argv):
@@ -1725,7 +2039,7 @@ def main(argv):
     i = 0
     while i < len(argv):
         a = argv[i]
-        if a in ("--rodheat", "--verify", "--gnuplot", "--strace") and i + 1 < len(argv):
+        if a in ("--rodheat", "--verify", "--gnuplot", "--strace", "--hunspell", "--dictionary") and i + 1 < len(argv):
             setattr(options, a[2:], str(Path(argv[i + 1]).resolve()) if argv[i + 1] else None)
             i += 2
             continue
@@ -1743,6 +2057,11 @@ def main(argv):
                 print("usage: check_docs.py readers PYTHON", file=sys.stderr)
                 return 2
             check_readers(checks[1], facts, report)
+        elif checks == ["spelling"]:
+            if not (options.hunspell and options.dictionary):
+                print("usage: check_docs.py --hunspell PATH --dictionary PATH spelling", file=sys.stderr)
+                return 2
+            check_spelling(options, tree, report)
         else:
             every = {"readme": check_readme, "windows_readme": check_windows_readme, "pages": check_pages,
                      "manual": check_manual, "workflows": check_workflows}
