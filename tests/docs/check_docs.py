@@ -2170,7 +2170,7 @@ def manual_diagnostics(doc):
 def check_manual_parts(doc, facts, tree, report, help_text):
     """A page's parts, as facts: its NAME names its program, with the one
     line the Debian package and the version resource give rodheat; its
-    FILES every file --help names; its EXAMPLES run its program; its SEE
+    DESCRIPTION the file's shape; its FILES every file --help names; its EXAMPLES run its program; its SEE
     ALSO the other pages; every page it refers to, with that page's section;
     its DIAGNOSTICS every line the program prints for the failures made here,
     and none it does not; its date the changelog's."""
@@ -2188,6 +2188,10 @@ def check_manual_parts(doc, facts, tree, report, help_text):
             report.check(resource is not None and found.group(2) == resource.group(1), doc.name,
                          f"NAME says {found.group(2)!r}; the version resource's FileDescription says "
                          f"{resource.group(1) if resource else None!r}")
+    described = without_messages(" ".join(doc.sections.get("DESCRIPTION", [])))
+    units = {unit_of(found.group(3)) for found in COUNT.finditer(described)}
+    report.check(bool(units & {"row", "step", "layer"}) and bool(units & {"node", "number", "value"}), doc.name,
+                 "DESCRIPTION does not say the file's shape (its rows or steps, and its nodes or values)")
     files = {tag for tag, text, line in doc.tagged.get("FILES", [])}
     for file in sorted(set(re.findall(r"\b[\w-]+\.txt\b", help_text or ""))):
         report.check(file in files, doc.name, f"FILES has no entry for {file}, which {name} --help names")
