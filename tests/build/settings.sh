@@ -4,18 +4,21 @@
 # false), what each builds, and what it does when the tests' needs are
 # missing. What the tests need is made missing for the configure alone: it
 # searches no folder of the system, and is given only what it is to find
-# (the compiler and the build tool, and GoogleTest, strace and python3 where
-# only the other parts are to be missing). The cases run at once, each in its folder.
+# (the compiler and the build tool, and GoogleTest, strace, python3, hunspell
+# and its dictionary where only the other parts are to be missing). The cases
+# run at once, each in its folder.
 #
-#   settings.sh SOURCE CMAKE CTEST GENERATOR MAKE_PROGRAM CXX GTEST_DIR STRACE PYTHON3
+#   settings.sh SOURCE CMAKE CTEST GENERATOR MAKE_PROGRAM CXX GTEST_DIR STRACE PYTHON3 HUNSPELL DICTIONARY
 set -uo pipefail
 source=$1 cmake=$2 ctest=$3 generator=$4 make_program=$5 cxx=$6 gtest_dir=$7 strace=$8 python3=$9
+hunspell=${10} dictionary=${11}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 hide_all=(-DCMAKE_FIND_USE_SYSTEM_ENVIRONMENT_PATH=OFF -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF
           -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_MAKE_PROGRAM="$make_program")
-hide_parts=("${hide_all[@]}" -DGTest_DIR="$gtest_dir" -DSTRACE="$strace" -DRODHEAT_PYTHON3="$python3")
+hide_parts=("${hide_all[@]}" -DGTest_DIR="$gtest_dir" -DSTRACE="$strace" -DRODHEAT_PYTHON3="$python3"
+            -DRODHEAT_HUNSPELL="$hunspell" -DRODHEAT_EN_GB_DICTIONARY="$dictionary")
 hide_all+=(-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON)
 
 # configure DIR OUTCOME TESTS ARGS...: a configure of DIR with ARGS must
@@ -76,8 +79,8 @@ nothing_found() {
 case_ nothing_found @
 nothing_found_asked_for() {
   configure "$1" 1 - -DRODHEAT_TESTS=ON "${hide_all[@]}" &&
-    said "$1" "rodheat: RODHEAT_TESTS needs GoogleTest, strace (the lock tests), valgrind (memcheck), gnuplot, libpng, giflib (the drawing tests), python3 (the documents' checks), not found here." &&
-    said "$1" "sudo apt-get install libgtest-dev strace valgrind gnuplot-nox libpng-dev libgif-dev python3" &&
+    said "$1" "rodheat: RODHEAT_TESTS needs GoogleTest, strace (the lock tests), valgrind (memcheck), gnuplot, libpng, giflib (the drawing tests), python3 (the documents' checks), hunspell and its British English dictionary (the spelling of the texts), not found here." &&
+    said "$1" "sudo apt-get install libgtest-dev strace valgrind gnuplot-nox libpng-dev libgif-dev python3 hunspell hunspell-en-gb;" &&
     configure "$1" 0 none &&
     said "$1" "rodheat: building without the tests, which need GoogleTest"
 }
@@ -91,6 +94,13 @@ parts_asked_for() {
     said "$1" "rodheat: RODHEAT_TESTS needs valgrind (memcheck), gnuplot, libpng, giflib (the drawing tests), not found here."
 }
 case_ parts_asked_for @
+only_the_dictionary_missing() {
+  configure "$1" 1 - -DRODHEAT_TESTS=ON -DRODHEAT_MEMCHECK=OFF -DRODHEAT_DRAWING_TESTS=OFF "${hide_parts[@]}" \
+    -DRODHEAT_EN_GB_DICTIONARY=RODHEAT_EN_GB_DICTIONARY-NOTFOUND &&
+    said "$1" "rodheat: RODHEAT_TESTS needs hunspell's British English dictionary (the spelling of the texts), not found here." &&
+    said "$1" "(Debian and Ubuntu: sudo apt-get install hunspell-en-gb; Fedora: sudo dnf install hunspell-en-GB)"
+}
+case_ only_the_dictionary_missing @
 parts_found_or_not() {
   configure "$1" 0 tests -DRODHEAT_TESTS=AUTO "${hide_parts[@]}" &&
     said "$1" "rodheat: building the tests without the parts that need valgrind (memcheck), gnuplot, libpng, giflib (the drawing tests)"

@@ -15,11 +15,20 @@ typed in here.
       pages             docs/*.md
       manual            man/*.1 and the approved help texts
       workflows         .github/workflows/*.yml and CMakeLists.txt's opening comment
+      debian            packaging/debian/: copyright, changelog and control
     --rodheat PATH --verify PATH   the built programs (the checks that run them
                                    are left out without them, and say so)
     --gnuplot PATH --strace PATH   for the drawing commands and the count of opens
+    --cmake PATH                   cmake, with ctest and cpack beside it: the
+                                   options they document
   check_docs.py readers PYTHON   the NumPy and pandas recipes of the README and
                                  the manual pages, run by PYTHON (which has both)
+  check_docs.py --hunspell PATH --dictionary PATH spelling
+                                 every word of the texts users read (the
+                                 documents, the help texts, the Debian files,
+                                 the programs' and the build's messages) in
+                                 the dictionary (en_GB's .dic, its path without
+                                 the suffix too) or in tests/docs/words.txt
   check_docs.py command run|test   the README's run command or test command
   check_docs.py commands           every ```sh block of the README, in order,
                                    each ended by a NUL byte
@@ -198,7 +207,7 @@ def read_markdown(path):
 
 
 ROFF_ESCAPES = [(r"\-", "-"), (r"\(ha", "^"), (r"\(em", "-"), (r"\(en", "-"), (r"\e", "\\"),
-                (r"\&", ""), (r"\ ", " "), (r"\fB", ""), (r"\fI", ""), (r"\fR", ""), (r"\fP", "")]
+                (r"\&", ""), (r"\%", ""), (r"\ ", " "), (r"\fB", ""), (r"\fI", ""), (r"\fR", ""), (r"\fP", "")]
 
 
 def roff_text(text):
@@ -492,6 +501,36 @@ class Facts:
         found = re.search(r"^\| 1 \| ([\d.]+) \|", table, re.M)
         return float(found.group(1)) if found else None
 
+    def _constants(self):
+        """k, c, J and H, from what rodheat_verify says a file of another step
+        factor F' would need of each, the others as they are: k' = k F' / F,
+        c' = c F / F', J' = J F' / F, H' = H sqrt(F / F')."""
+        other = self.F * 1.25
+        line = (f"rodheat_verify: Zapis.txt: likely cause: another step factor: every value is the exact "
+                f"solution of the scheme with F = {other:g},")
+        name, rows = verify_case(line, self)
+        folder = self.folder("constants")
+        (folder / name).write_text("".join("".join(v + " " * 8 for v in r) + "\n" for r in rows))
+        err = run([self.options.verify, name], cwd=folder)[2]
+        found = re.search(r"k = ([\d.]+), c = ([\d.]+), J = ([\d.]+) or H = ([\d.]+) would give it", err)
+        if not found:
+            return None
+        k, c, J, H = (float(g) for g in found.groups())
+        six = lambda x: float(f"{x:.6g}")  # the message gives six digits  # noqa: E731
+        return {"k": six(k * self.F / other), "c": six(c * other / self.F), "J": six(J * self.F / other),
+                "H": self.program("grid_step") or six(H * math.sqrt(other / self.F))}
+
+    def _seeks(self):
+        """The seeks of a run, as strace counts them: all, and those right
+        after an opening for appending."""
+        folder = self.folder("seeks")
+        run([self.options.strace, "-f", "-qq", "-e", "trace=open,openat,lseek", "-o", str(folder / "calls"),
+             self.options.rodheat], cwd=folder)
+        calls = (folder / "calls").read_text().splitlines()
+        seeks = [n for n, line in enumerate(calls) if "lseek(" in line]
+        appends = [n for n in seeks if n > 0 and "O_APPEND" in calls[n - 1]]
+        return {"all": len(seeks), "appends": len(appends)}
+
     def _opens(self):
         """How often a run opens Zapis.txt, as strace counts it."""
         if not self.options.strace:
@@ -706,6 +745,9 @@ def check_rod_table(doc, facts, report):
     known = {"N": facts.V, "F": facts.F, "T1": facts.T1, "T2": facts.T2}
     if H:
         known.update(H=H, L=facts.V * H)
+    constants = facts.program("constants") if facts.options.verify else None
+    if constants:
+        known.update({symbol: constants[symbol] for symbol in ("k", "c", "J")})
     for n, line in enumerate(doc.text.split("\n"), 1):
         found = re.match(r"\| `(\w+)` \| (\d+(?:\.\d+)?) \|", line)
         if found and found.group(1) in known:
@@ -717,7 +759,7 @@ def check_rod_table(doc, facts, report):
 def decay_formulas(text):
     """Each '1 - 4 F sin^2(...)' a text gives, to its closing parenthesis."""
     text = text.replace("−", "-")
-    for found in re.finditer(r"1\s*-\s*4\s*F\s*sin(?:\^2|²)\s*\(", text):
+    for found in re.finditer(r"\d+\s*-\s*\d+\s*F\s*sin(?:\^2|²)\s*\(", text):
         depth, end = 1, found.end()
         while end < len(text) and depth:
             depth += {"(": 1, ")": -1}.get(text[end], 0)
@@ -869,7 +911,7 @@ def check_cmake_versions(doc, tree, report):
     presets_need = "%d.%d" % tree.presets_cmake
     below_presets = "%d.%d" % (tree.presets_cmake[0], tree.presets_cmake[1] - 1)
     for span in doc.sentences():
-        for found in re.finditer(r"CMake (\d+\.\d+)", span.text):
+        for found in re.finditer(r"CMake (?:older than |before )?(\d+\.\d+)", span.text):
             report.check(found.group(1) in (run_needs, presets_need, below_presets), span.where,
                          f"speaks of CMake {found.group(1)}; the build needs {run_needs}, its presets {presets_need}")
         for found in re.finditer(r"C\+\+(\d\d)\b", span.text):
@@ -1207,6 +1249,8 @@ def check_readme(facts, tree, report):
     report.check(re.search(r"\(Get-FileHash Zapis.txt\).Hash -eq '" + facts.sums["crlf"] + "'", doc.text) is not None,
                  "README.md", "does not give the PowerShell check of the Windows program's file")
     common(doc, facts, tree, report)
+    check_readme_path(doc, facts, tree, report)
+    check_documented_commands(doc, facts, tree, report)
     windows_part = lambda span: "Windows" in span.section
     check_windows_messages(doc, tree, report, windows_part)
     check_linux_messages(doc, facts, report, lambda span: not windows_part(span))
@@ -1286,6 +1330,11 @@ def common(doc, facts, tree, report):
     check_cmake_versions(doc, tree, report)
     check_versions(doc, facts, tree, report)
     check_switches(doc, facts, tree, report)
+    check_scheme(doc, facts, report)
+    check_stability(doc, facts, report)
+    check_step_factor_sums(doc, facts, report)
+    check_widths(doc, facts, tree, report)
+    check_pictures(doc, facts, tree, report)
     if isinstance(doc, Document) and doc.path.suffix == ".md":
         check_links(doc, report)
     if facts.have("rodheat") and facts.have("verify"):
@@ -1309,6 +1358,8 @@ def check_windows_readme(facts, tree, report):
                  f"gives the version {found.group(1) if found else None!r}; rodheat --version says {version}")
     common(doc, facts, tree, report)
     check_windows_messages(doc, tree, report)
+    check_windows_readme_parts(doc, facts, tree, report)
+    check_numbering(doc, report)
     # The good file's sum, with a check for PowerShell and one that works
     # from Windows 7 on, and its size and rows.
     report.check(facts.sums["crlf"] in text, doc.name, f"does not give the good file's sum {facts.sums['crlf']}")
@@ -1359,6 +1410,8 @@ def check_pages(facts, tree, report):
         check_linux_messages(doc, facts, report)
         check_runs_as_written(doc, tree, report)
         check_opens(doc, facts, report)
+        check_benchmark(doc, facts, report)
+        check_documented_commands(doc, facts, tree, report)
     glossary = next((d for d in docs if d.path.name == "glossary.md"), None)
     if report.check(glossary is not None, "docs", "has no glossary.md"):
         names = tree.source_names()
@@ -1434,6 +1487,9 @@ def check_manual(facts, tree, report):
             report.check(set(given) == set(statuses), doc.name,
                          f"EXIT STATUS gives {sorted(given)}; {name} has {sorted(statuses)}")
         common(doc, facts, tree, report)
+        help_text = facts.program(help_key) if option and facts.have(option) else \
+            (APPROVED / f"{name}-help.txt").read_text() if (APPROVED / f"{name}-help.txt").exists() else ""
+        check_manual_parts(doc, facts, tree, report, help_text)
         # The paths of the installed drawing scripts are the install's.
         for span in doc.spans:
             for found in re.finditer(r"(/usr/\S*?share/rodheat/)(\w[\w.]*\w)?", span.text):
@@ -1692,10 +1748,943 @@ def check_readers(python, facts, report):
                          f"`{span.text}` prints {out.strip()!r}: neither the file's shape {shape} nor its last row")
 
 
+# --- the commands the texts give ------------------------------------------------
+
+OTHER_SYSTEMS = re.compile(r"^\| (macOS|Windows|Fedora)")
+
+
+def project_words():
+    """Every word of the project's own scripts, workflows and build: the
+    programs it runs itself."""
+    files = [*ROOT.glob(".ci/*"), *ROOT.glob(".github/workflows/*.yml"), *ROOT.glob("tests/**/*.sh"),
+             *ROOT.glob("tests/**/*.py"), *ROOT.glob("tests/**/CMakeLists.txt"), *ROOT.glob("tests/web/*"),
+             ROOT / "tests" / "approve", *ROOT.glob("bench/*"), *ROOT.glob("cmake/*.cmake"), ROOT / "CMakeLists.txt",
+             *ROOT.glob("packaging/*.cmake"), *ROOT.glob("packaging/*.py")]
+    words = set()
+    for path in files:
+        if path.is_file() and not {"mutation", "docs"} & set(path.relative_to(ROOT).parts[:2]):  # slips, as data
+            words |= set(re.findall(r"[\w.+-]+", path.read_text(errors="replace")))
+    status, out, err = run(["bash", "-c", "compgen -b"])
+    return words | set(out.split())
+
+
+def documented_command_lines(doc):
+    """(where, command) for each line of a shell block, and each inline
+    command (a lower-case word and more, no = or call in it) outside the rows
+    for other systems."""
+    lines = []
+    for span in doc.spans:
+        if span.kind in ("block:sh", "block:console"):
+            lines += [(f"{doc.name}:{span.line + n}", l) for n, l in enumerate(span.text.splitlines())
+                      if l.strip() and not l.strip().startswith("#")]
+    for n, line in enumerate(doc.text.split("\n"), 1):
+        if OTHER_SYSTEMS.match(line):
+            continue
+        for found in re.finditer(r"`([a-z][\w.+/-]* [^`=(]*)`", line):
+            lines.append((f"{doc.name}:{n}", found.group(1)))
+    return lines
+
+
+def command_parts(line):
+    """The commands of a line: split at && || | ; outside quotes, each without
+    its sudo, $ prompt and settings of the environment."""
+    plain = re.sub(r"'[^']*'|\"[^\"]*\"", "Q", re.sub(r"\s#\s.*$", "", line))
+    for part in re.split(r"&&|\|\||\||;", plain):
+        words = part.split()
+        while words and (words[0] in ("sudo", "$", "(", "!") or re.match(r"^[A-Z_]+=", words[0])):
+            words = words[1:]
+        if words:
+            yield words
+
+
+def tool_options(cmake):
+    """The options cmake, ctest and cpack document in their own usage."""
+    folder = Path(cmake).parent
+    helps = {"cmake": [[cmake, "--help"], [cmake, "--build"], [cmake, "--install"], [cmake, "--workflow"]],
+             "ctest": [[str(folder / "ctest"), "--help"]], "cpack": [[str(folder / "cpack"), "--help"]]}
+    options = {}
+    for tool, commands in helps.items():
+        text = ""
+        for command in commands:
+            if Path(command[0]).exists():
+                status, out, err = run(command)
+                text += out + err
+        options[tool] = set(re.findall(r"(?<![\w-])(--?[A-Za-z][\w-]*)", text))
+    return options
+
+
+def check_documented_commands(doc, facts, tree, report):
+    if not hasattr(facts, "project_words"):
+        facts.project_words = project_words()
+        facts.tool_options = tool_options(facts.options.cmake) if facts.options.cmake else {}
+        if not facts.options.cmake:
+            report.skip("the options given to cmake, ctest and cpack (no --cmake given)")
+    check_commands(doc, facts, tree, report, facts.project_words, facts.tool_options)
+
+
+def check_commands(doc, facts, tree, report, words, options):
+    """Every command a text gives runs a program the project runs itself (in
+    its scripts, workflows and build), a file of the tree or of a build, or
+    one of the shell's own; every option it gives cmake, ctest or cpack is one
+    they document."""
+    for where, line in documented_command_lines(doc):
+        for command in command_parts(line):
+            program = command[0]
+            if not re.fullmatch(r"[\w./+~-]+", program) or program.startswith(("-", "~", "./")):
+                continue
+            if "/" in program:
+                top = program.split("/")[0]
+                report.check((ROOT / program).exists() or top in set(tree.binary_dirs.values()) | {"build"},
+                             where, f"runs {program}, which is neither a file of the tree nor of a build")
+            else:
+                report.check(program in words, where, f"runs {program}, a program the project never runs itself")
+            if program in options and options[program]:
+                for word in command[1:]:
+                    if not word.startswith("-") or word == "--":
+                        continue
+                    option = re.match(r"(--[\w-]+|-[A-Za-z]+)", word)
+                    option = option.group(1) if option else word
+                    known = option in options[program] or (len(option) > 2 and not option.startswith("--")
+                                                           and option[:2] in options[program])
+                    report.check(known, where, f"gives {program} the option {option}, which {program} --help "
+                                 "does not document")
+
+
+# --- the numbers of the texts' formulas and figures ------------------------------
+
+def scheme_statements(text):
+    """Each statement of the scheme a text gives, as a Python expression in
+    U(node, layer) on both sides: the roff form u(i, j+1) = u(i, j) + F (...)
+    and the LaTeX form u_i^{j+1} = u_i^j + F\\left(...\\right)."""
+    text = text.replace("\\left", "").replace("\\right", "").replace("−", "-")
+    text = re.sub(r"u_(\{[^}]*\}|\w)\^(\{[^}]*\}|\w)",
+                  lambda m: f"U({m.group(1).strip('{}')}, {m.group(2).strip('{}')})", text)
+    text = re.sub(r"\bu\(([^(),]+),\s*([^(),]+)\)", r"U(\1, \2)", text)
+    for found in re.finditer(r"U\([^()]*\)\s*=", text):
+        depth, end = 0, found.end()
+        while end < len(text):
+            if text[end] == "(":
+                depth += 1
+            elif text[end] == ")":
+                depth -= 1
+            elif depth == 0 and (text[end] in ",$" or text.startswith("\\qquad", end)):
+                break
+            end += 1
+        statement = text[found.start():end].strip()
+        if statement.count("U(") >= 3:
+            yield statement
+
+
+def implicit_products(expression):
+    """An expression as the texts write it, with its products made explicit:
+    2 U(...), F (...)."""
+    expression = re.sub(r"(?<=[\w)])\s+(?=[\w(])", " * ", expression.strip())
+    expression = re.sub(r"(?<=\d)(?=U\()", " * ", expression)
+    return re.sub(r"\b([A-TV-Za-z])\(", r"\1 * (", expression)
+
+
+def check_scheme(doc, facts, report):
+    """Every statement of the scheme a text gives holds on the approved file:
+    its right side, worked out from the rows for every interior node and
+    layer, is its left side, to the rounding of the six digits the file
+    keeps; and the nodes it is given for are the interior ones."""
+    rows = [[float(v) for v in row] for row in facts.rows]
+    for span in doc.spans:
+        text = span.text.replace("\\,", " ")
+        for statement in scheme_statements(text):
+            left, right = (implicit_products(side) for side in statement.split("=", 1))
+            worst = 0.0
+            try:
+                for j in range(facts.R - 1):
+                    for i in range(1, facts.V - 1):
+                        def U(node, layer):
+                            if not (0 <= node < facts.V and 0 <= layer < facts.R):
+                                raise IndexError(f"u({node}, {layer}) is off the grid")
+                            return rows[layer][node]
+                        names = {"U": U, "F": facts.F, "i": i, "j": j}
+                        worst = max(worst, abs(eval(left, {"__builtins__": {}}, names)
+                                               - eval(right, {"__builtins__": {}}, names)))
+            except Exception as e:
+                report.fail(span.where, f"the scheme {statement!r} cannot be worked out on the file: {e}")
+                continue
+            report.check(worst < 0.01, span.where, f"the scheme {statement!r} does not hold on the approved "
+                         f"file: its sides differ by up to {worst:.4g}")
+        for found in re.finditer(r"i = (\d+), (?:\\dots|…|\.\.\.), N ?- ?(\d+)", text):
+            report.check((int(found.group(1)), int(found.group(2))) == (1, 2), span.where,
+                         f"gives the scheme for i = {found.group(1)} to N - {found.group(2)}; it moves the "
+                         f"interior nodes, 1 to N - 2, and holds the ends")
+        for found in re.finditer(r"m = (\d+) (?:\\dots|…|\.\.\.) N ?- ?(\d+)", text):
+            report.check((int(found.group(1)), int(found.group(2))) == (1, 2), span.where,
+                         f"gives the modes m = {found.group(1)} to N - {found.group(2)}; the sines that vanish "
+                         f"at both ends and not everywhere are m = 1 to N - 2")
+
+
+def check_stability(doc, facts, report):
+    """The step factors the scheme is stable for: up to the F at which the
+    fastest mode's factor, 1 - 4F sin^2, reaches -1 as sin^2 reaches 1; from
+    the F at which nothing moves, 0."""
+    top = 1 / (4 * 1.0) * 2  # 1 - 4F = -1
+    for span in doc.sentences():
+        text = span.text.replace("≤", "<=")
+        for found in re.finditer(r"(?:F <=|F up to|stable (?:only )?for F (?:<=|up to)) (\d+(?:/\d+|\.\d+)?)", text):
+            num, _, den = found.group(1).partition("/")
+            value = float(num) / float(den or 1)
+            report.check(math.isclose(value, top), span.where,
+                         f"gives {found.group(1)} as the largest stable F; the fastest mode's factor 1 - 4F "
+                         f"reaches -1 at F = {top:g}")
+        for found in re.finditer(r"(?:from )?(\d+(?:\.\d+)?) <= F\b|F from (\d+) to", text):
+            value = float(found.group(1) or found.group(2))
+            report.check(value == 0, span.where, f"gives {value:g} as the smallest F; at F = 0 nothing moves, "
+                         f"and below it heat flows from cold to hot")
+
+
+def tex_value(expression, names):
+    """A LaTeX expression of numbers and the rod's symbols, worked out."""
+    e = expression.replace("\\cdot", "*").replace("\\,", " ").replace("−", "-")
+    while "\\frac" in e:
+        e = re.sub(r"\\frac\{([^{}]*)\}\{([^{}]*)\}", r"((\1)/(\2))", e)
+    e = e.replace("^", "**").replace("{", "(").replace("}", ")")
+    e = re.sub(r"(?<=[A-Za-z0-9)])\s*(?=[A-Za-z(])", "*", e)
+    return eval(e, {"__builtins__": {}}, names)
+
+
+def check_step_factor_sums(doc, facts, report):
+    """A display of the step factor, F = kJ / (cH^2) = (figures) = 0.04: each
+    member is the step factor, with the rod's k, c, J and H."""
+    constants = facts.program("constants") if facts.options.verify else None
+    if not constants:
+        return
+    for span in doc.spans:
+        for found in re.finditer(r"\$\$F\s*=\s*(\\frac.*?)\s*\.?\s*\$\$", span.text.replace("\n", " ")):
+            for member in found.group(1).split("="):
+                member = member.strip().rstrip(".").strip()
+                try:
+                    value = tex_value(member, constants)
+                except Exception as e:
+                    report.fail(span.where, f"{member!r} cannot be worked out: {e}")
+                    continue
+                report.check(math.isclose(value, facts.F, rel_tol=1e-9), span.where,
+                             f"gives F = {member}, which is {value:g}; the rod's step factor is {facts.F:g}")
+
+
+def check_widths(doc, facts, tree, report):
+    """SHA-N: the algorithm of the sums the texts give (64 hex digits: 256
+    bits), or of the integrity the page's driver is pinned by; N-bit: the
+    width of a program the project builds, the x87 and Windows programs' -m32
+    and i686, the native one's as its ELF header says."""
+    sha = {4 * len(facts.sums["lf"])}
+    driver = ROOT / "tests" / "web" / "install_driver"
+    if driver.exists():
+        sha |= {int(n) for n in re.findall(r"integrity=sha(\d+)-", driver.read_text())}
+    widths = set()
+    if "-m32" in (ROOT / "CMakePresets.json").read_text() or "i686" in " ".join(tree.binary_dirs.values()):
+        widths.add(32)
+    if facts.options.rodheat:
+        with open(facts.options.rodheat, "rb") as program:
+            head = program.read(5)
+        if head[:4] == b"\x7fELF":
+            widths.add({1: 32, 2: 64}.get(head[4], 0))
+    for span in doc.spans:
+        text = span.text
+        for found in re.finditer(r"\bSHA-?(\d+)\b(?!SUMS)|shasum -a (\d+)|sha(\d+)sum|-hashfile \S+ SHA(\d+)", text):
+            n = int(next(g for g in found.groups() if g))
+            report.check(n in sha, span.where, f"names {found.group(0)}; the sums are of {sorted(sha)} bits")
+        for found in re.finditer(r"\b(\d+)-bit\b", text):
+            if widths:
+                report.check(int(found.group(1)) in widths, span.where,
+                             f"speaks of a {found.group(1)}-bit program; the project builds {sorted(widths)}-bit ones")
+
+
+def check_pictures(doc, facts, tree, report):
+    """The pictures' sizes a text gives (the PNG W x H, the GIF W x H) are
+    those of docs/rod.png and docs/rod.gif; the positions it gives along the
+    rod are the grid's."""
+    import struct
+    png = (ROOT / "docs" / "rod.png").read_bytes()[:24]
+    gif = (ROOT / "docs" / "rod.gif").read_bytes()[:10]
+    sizes = {"PNG": struct.unpack(">II", png[16:24]), "GIF": struct.unpack("<HH", gif[6:10])}
+    H = facts.program("grid_step") if facts.options.verify else None
+    for span in doc.sentences():
+        text = span.text
+        for found in re.finditer(r"(PNG|GIF)\w* (\d+) x (\d+)", text):
+            size = (int(found.group(2)), int(found.group(3)))
+            report.check(size == sizes[found.group(1)], span.where,
+                         f"gives the {found.group(1)} as {size[0]} x {size[1]}; docs/rod."
+                         f"{found.group(1).lower()} is {sizes[found.group(1)][0]} x {sizes[found.group(1)][1]}")
+        if not H:
+            continue
+        far = (facts.V - 1) * H
+        for found in re.finditer(r"\(N - 1\) H = (\d+(?:\.\d+)?)", text):
+            report.check(float(found.group(1)) == far, span.where,
+                         f"gives (N - 1) H = {found.group(1)}; it is {far:g}")
+        for found in re.finditer(r"H = [\d.]+ wide from x = (-?[\d.]+) to ([\d.]+)", text):
+            report.check((float(found.group(1)), float(found.group(2))) == (-H / 2, far + H / 2), span.where,
+                         f"gives the cells from x = {found.group(1)} to {found.group(2)}; cells H wide about "
+                         f"the nodes span {-H / 2:g} to {far + H / 2:g}")
+        for found in re.finditer(r"from (\d+) at x = (\d+) to (\d+) at x = (\d+)", text):
+            said = tuple(float(g) for g in found.groups())
+            report.check(said == (facts.T1, 0, facts.T2, far), span.where,
+                         f"gives {found.group(0)!r}; the steady line runs from {facts.T1:g} at x = 0 to "
+                         f"{facts.T2:g} at x = {far:g}")
+        for found in re.finditer(r"spacing (\d+(?:\.\d+)?)\b", text):
+            report.check(float(found.group(1)) == H, span.where, f"gives the spacing {found.group(1)}; H is {H:g}")
+        for found in re.finditer(r'"step r of (\d+)"', text):
+            report.check(int(found.group(1)) == facts.R - 1, span.where,
+                         f'gives the frames as "step r of {found.group(1)}"; the file has {facts.R - 1} steps')
+
+
+def check_benchmark(doc, facts, report):
+    """The benchmark's limits are bench/run.sh's; a table's ratio to its
+    first row is the ratio of their times, to the rounding of the figures
+    shown; the seeks a run makes are strace's count."""
+    bench = ROOT / "bench" / "run.sh"
+    limits = {k: int(v) for k, v in re.findall(r"max_(\w+)=\$\{\w+:-(\d+)\}", bench.read_text())} \
+        if bench.exists() else {}
+    for span in doc.sentences():
+        found = re.search(r"fails\s+above ([\d,]+) instructions, (\d+) `?lseek`? or (\d+) opens", span.text)
+        if found:
+            said = [int(g.replace(",", "")) for g in found.groups()]
+            want = [limits.get("instructions"), limits.get("lseek"), limits.get("opens")]
+            report.check(said == want, span.where, f"gives the benchmark's limits as {said}; bench/run.sh's are {want}")
+    lines = doc.text.split("\n")
+    for n, line in enumerate(lines):
+        if not re.match(r"\|.*/ native run \|", line):
+            continue
+        first = None
+        for k in range(n + 2, len(lines)):
+            cells = [c.strip() for c in lines[k].strip().strip("|").split("|")] if lines[k].startswith("|") else None
+            if not cells:
+                break
+            time_, ratio = re.match(r"([\d.]+) ms", cells[-2]), cells[-1]
+            if not time_ or not re.fullmatch(r"[\d.]+", ratio):
+                continue
+            value, unit = float(time_.group(1)), 10 ** -len(time_.group(1).partition(".")[2])
+            if first is None:
+                first = (value, unit)
+                continue
+            low = (value - unit / 2) / (first[0] + first[1] / 2)
+            high = (value + unit / 2) / (first[0] - first[1] / 2)
+            shown_unit = 10 ** -len(ratio.partition(".")[2])
+            report.check(low - shown_unit / 2 <= float(ratio) <= high + shown_unit / 2, f"{doc.name}:{k + 1}",
+                         f"gives the ratio {ratio} for {value} ms against {first[0]} ms: it is {value / first[0]:.3g}")
+    seeks = None
+    for span in doc.sentences():
+        for found in re.finditer(r"\((\d+) `lseek`\)|(\d+) lseek\)", span.text):
+            if seeks is None:
+                seeks = facts.program("seeks") if facts.have("strace") and facts.have("rodheat") else False
+            if seeks is False:
+                return
+            said = int(found.group(1) or found.group(2))
+            per_open = "each opening" in span.text[:found.start()]
+            want = seeks["appends"] if per_open else seeks["all"]
+            report.check(said == want, span.where, f"counts {said} seeks; strace counts {want}"
+                         + (" at the openings for appending" if per_open else ""))
+
+
+def check_numbering(doc, report):
+    """A plain text's numbered parts (1. ..., underlined) and steps (step 1:)
+    go 1, 2, 3 in order, and each part's underline is as long as its title."""
+    lines = doc.text.split("\n")
+    parts, steps = [], []
+    for n, line in enumerate(lines):
+        found = re.match(r"(\d+)\. \S", line)
+        if found and n + 1 < len(lines) and re.fullmatch(r"-+", lines[n + 1]):
+            parts.append((int(found.group(1)), n + 1))
+            report.check(len(lines[n + 1]) == len(line), f"{doc.name}:{n + 2}",
+                         f"the underline of {line!r} is {len(lines[n + 1])} long, the title {len(line)}")
+        found = re.match(r"\s+step (\d+):", line)
+        if found:
+            steps.append((int(found.group(1)), n + 1))
+    for named, what in ((parts, "part"), (steps, "step")):
+        for k, (number, line) in enumerate(named, 1):
+            report.check(number == k, f"{doc.name}:{line}", f"numbers its {what} {number}, after {k - 1}")
+
+
+# --- the texts that must be there ------------------------------------------------
+
+def check_readme_path(doc, facts, tree, report):
+    """The README gives the user's whole path, each as the build makes it:
+    every program the run command builds is run, the run's file checked by
+    rodheat_verify; every drawing script the install lays down drawn on the
+    file; the install under a prefix whose folders it names as the install's,
+    its uninstall after it; the package command; the Debian package removed
+    by its own name; and the Windows program's zip built by a preset whose
+    folder the text names."""
+    blocks = readme_commands(doc)
+    if len(blocks) < 2:
+        return
+    source, folder, built, targets = run_command_parts(blocks[0])
+    lines = [(normal(line), n) for language, start, text in doc.blocks if language == "sh"
+             for n, line in enumerate(text.splitlines(), start)]
+    commands = [c.strip() for line, n in lines for c in line.split("&&")]
+    for program in targets:
+        report.check(any(c.startswith(f"{folder}/{program}") and ("Zapis.txt" in c or program == "rodheat")
+                         for c in commands), "README.md",
+                     f"builds {program} in its run command and never runs it on Zapis.txt")
+    scripts = sorted(Path(p).name for p in tree.install_list if p.startswith("share/rodheat/") and p.endswith(".gp"))
+    for script in scripts:
+        report.check(any(re.fullmatch(r"gnuplot -c tools/" + re.escape(script) + r" Zapis\.txt \S+\.(png|gif)", c)
+                         for c in commands), "README.md",
+                     f"does not draw Zapis.txt with {script}, which the install lays down "
+                     f"(`gnuplot -c tools/{script} Zapis.txt PICTURE`)")
+    install = next(((k, re.match(rf"cmake --install {re.escape(folder)} --prefix (\S+)$", c)) for k, c in enumerate(commands)
+                    if re.match(rf"cmake --install {re.escape(folder)} --prefix (\S+)$", c)), (None, None))
+    if report.check(install[1] is not None, "README.md", f"gives no install of its build (`cmake --install {folder} --prefix PREFIX`)"):
+        prefix = install[1].group(1)
+        report.check(any(c == f"cmake --build {folder} --target uninstall" for c in commands[install[0] + 1:]),
+                     "README.md", f"gives no uninstall after its install (`cmake --build {folder} --target uninstall`)")
+        named = set(re.findall(re.escape(prefix) + r"/([\w/]+)", doc.text))
+        folders = {str(Path(p).parent) for p in tree.install_list} | set(tree.install_list)
+        report.check(bool(named), "README.md", f"does not say where under {prefix} the programs and pages are")
+        for path in named:
+            report.check(path.rstrip("/") in folders, "README.md",
+                         f"names {prefix}/{path}, which the install does not lay down (install.txt)")
+    report.check(f"cmake --build {folder} --target package" in commands, "README.md",
+                 f"gives no package command (`cmake --build {folder} --target package`)")
+    package = re.search(r"^Package: (\S+)", (ROOT / "packaging" / "debian" / "control").read_text(), re.M).group(1)
+    for found in re.finditer(r"apt remove (\S+?)`", doc.text):
+        report.check(found.group(1) == package, "README.md",
+                     f"removes the Debian package {found.group(1)}; packaging/debian/control's is {package}")
+    windows = [s for s in doc.spans if "Windows" in s.section]
+    workflows = [re.fullmatch(r"cmake --workflow --preset (\S+)", normal(s.text)) for s in windows if s.kind == "block:sh"]
+    workflows = [w.group(1) for w in workflows if w]
+    if report.check(bool(workflows), "README.md (On Windows)", "gives no command that builds the zip (cmake --workflow --preset ...)"):
+        said = {f.rstrip("/") for s in windows if s.kind == "code" for f in [s.text] if f.endswith("/")}
+        made = {tree.binary_dirs.get(w) for w in workflows}
+        report.check(bool(said) and said <= made, "README.md (On Windows)",
+                     f"says the zip is left in {sorted(said)}; the workflow {workflows} builds in {sorted(filter(None, made))}")
+
+
+def manual_diagnostics(doc):
+    """The DIAGNOSTICS' lines, each as a pattern: folder and reason stand
+    for a path and for any words."""
+    patterns = []
+    for tag, text, line in doc.tagged.get("DIAGNOSTICS", []):
+        pattern = re.escape(tag).replace(re.escape("in folder"), "in " + LINUX_FOLDER)
+        if tag.endswith(": reason"):
+            pattern = pattern[:-len("reason")] + r"[^;]+"
+        patterns.append((tag, line, re.compile("^" + pattern + "$")))
+    return patterns
+
+
+def check_manual_parts(doc, facts, tree, report, help_text):
+    """A page's parts, as facts: its NAME names its program, with the one
+    line the Debian package and the version resource give rodheat; its
+    DESCRIPTION the file's shape; its FILES every file --help names; its EXAMPLES run its program; its SEE
+    ALSO the other pages; every page it refers to, with that page's section;
+    its DIAGNOSTICS every line the program prints for the failures made here,
+    and none it does not; its date the changelog's."""
+    name = doc.path.stem
+    named = " ".join(doc.sections.get("NAME", []))
+    found = re.match(r"(\S+) - (.+)$", named)
+    if report.check(found is not None and found.group(1) == name, doc.name, f"NAME is {named!r}, not {name} - ..."):
+        if name == "rodheat":
+            control = (ROOT / "packaging" / "debian" / "control").read_text()
+            short = re.search(r"^Description: (.*)$", control, re.M).group(1)
+            report.check(found.group(2) == short, doc.name,
+                         f"NAME says {found.group(2)!r}; the Debian package's Description says {short!r}")
+            rc = (ROOT / "src" / "rodheat.rc.in").read_text()
+            resource = re.search(r'VALUE "FileDescription", "rodheat: (.*)"', rc)
+            report.check(resource is not None and found.group(2) == resource.group(1), doc.name,
+                         f"NAME says {found.group(2)!r}; the version resource's FileDescription says "
+                         f"{resource.group(1) if resource else None!r}")
+    described = without_messages(" ".join(doc.sections.get("DESCRIPTION", [])))
+    units = {unit_of(found.group(3)) for found in COUNT.finditer(described)}
+    report.check(bool(units & {"row", "step", "layer"}) and bool(units & {"node", "number", "value"}), doc.name,
+                 "DESCRIPTION does not say the file's shape (its rows or steps, and its nodes or values)")
+    files = {tag for tag, text, line in doc.tagged.get("FILES", [])}
+    for file in sorted(set(re.findall(r"\b[\w-]+\.txt\b", help_text or ""))):
+        report.check(file in files, doc.name, f"FILES has no entry for {file}, which {name} --help names")
+    examples = [s for s in doc.spans if s.kind == "command" and "EXAMPLE" in s.section]
+    report.check(any(shell_words(s.text)[:1] == [name] or f"&& {name}" in s.text for s in examples), doc.name,
+                 f"EXAMPLES never runs {name}")
+    pages = {p.stem: None for p in (ROOT / "man").glob("*.1")}
+    for page in pages:
+        title = read_manual(ROOT / "man" / f"{page}.1").title or []
+        pages[page] = title[1] if len(title) > 1 else None
+    see_also = " ".join(doc.sections.get("SEE ALSO", []))
+    for page, section in pages.items():
+        if page != name:
+            report.check(f"{page}({section})" in see_also.replace(" (", "("), doc.name,
+                         f"SEE ALSO does not name {page}({section})")
+    for span in doc.spans:
+        for found in re.finditer(r"\b(rodheat\w*) ?\((\w+)\)", span.text):
+            if found.group(1) in pages:
+                report.check(found.group(2) == pages[found.group(1)], span.where,
+                             f"refers to {found.group(1)}({found.group(2)}); its page is of section {pages[found.group(1)]}")
+    changelog = (ROOT / "packaging" / "debian" / "changelog").read_text()
+    trailer = re.search(r"^ -- .*?>  (.+)$", changelog, re.M)
+    if trailer and doc.title and len(doc.title) > 2:
+        import email.utils
+        day = email.utils.parsedate_to_datetime(trailer.group(1)).astimezone(__import__("datetime").timezone.utc).date()
+        report.check(doc.title[2] == day.isoformat(), doc.name,
+                     f"is dated {doc.title[2]}; the changelog's newest entry, the release, is of {day.isoformat()}")
+    diagnostics = manual_diagnostics(doc)
+    if diagnostics and name == "rodheat" and facts.have("rodheat"):
+        real = facts.program("linux_lines")
+        for line in real:
+            line = line.replace("FOLDER", "/a/folder")
+            report.check(any(p.match(line) for t, n, p in diagnostics), doc.name,
+                         f"DIAGNOSTICS has no entry for a line rodheat prints: {line}")
+        for tag, n, pattern in diagnostics:
+            report.check(any(pattern.match(line.replace("FOLDER", "/a/folder")) for line in real), f"{doc.name}:{n}",
+                         f"DIAGNOSTICS gives {tag!r}, which rodheat prints for no failure made here "
+                         f"(it prints: {'; '.join(real)})")
+
+
+def check_windows_readme_parts(doc, facts, tree, report):
+    """README.txt: each failure line of the approved messages followed by
+    what to do, as a paragraph of its own; the drawing command, drawing a
+    picture with the zip's plot.gp, and the picture it names after it."""
+    lines = doc.text.split("\n")
+    for failure in [l for l in tree.windows_lines if "cannot write" in l]:
+        pattern = message_pattern(failure, WINDOWS_FOLDER)
+        at = next((n for n, l in enumerate(lines) if pattern.match(l.strip()) and l.startswith("  ")), None)
+        if not report.check(at is not None, doc.name, f"does not give the line {failure}"):
+            continue
+        after = lines[at + 1:at + 3]
+        report.check(len(after) == 2 and not after[0].strip() and after[1].startswith("    ") and len(after[1].split()) > 3,
+                     f"{doc.name}:{at + 1}", f"says nothing of what to do after {lines[at].strip()!r}")
+    draws = [s for s in doc.spans if s.kind == "code" and s.text.startswith("gnuplot ")]
+    found = [re.fullmatch(r"gnuplot -c (\S+\.gp) Zapis\.txt (\S+\.png)", s.text) for s in draws]
+    found = [(f, s) for f, s in zip(found, draws) if f]
+    if not report.check(bool(found), doc.name, "gives no drawing command (gnuplot -c plot.gp Zapis.txt PICTURE.png)"):
+        return
+    for command, span in found:
+        script, picture = command.groups()
+        report.check(script in tree.zip_list, span.where, f"draws with {script}, which the zip does not hold")
+        later = doc.text[doc.text.find(span.text) + len(span.text):]
+        report.check(re.search(r"\b" + re.escape(picture) + r" then shows", later) is not None, span.where,
+                     f"draws {picture}, and does not say what {picture} then shows")
+        if facts.options.gnuplot and (ROOT / "tools" / script).exists():
+            here = facts.folder("windows_draw")
+            shutil.copy(ROOT / "tools" / script, here / script)
+            status, out, err = run([facts.options.gnuplot, "-c", script, "Zapis.txt", picture], cwd=here)
+            drawn = here / picture
+            report.check(status == 0 and drawn.is_file() and drawn.read_bytes()[:8] == b"\x89PNG\r\n\x1a\n",
+                         span.where, f"`{span.text}` draws no PNG: {err.strip()[:200]}")
+
+
+# --- the Debian package's files ----------------------------------------------------
+
+def debian_fields(text):
+    """The paragraphs of a Debian control-style file, each a dict of its
+    fields (continuation lines joined with newlines) and the line of each."""
+    paragraphs, current, lines, field = [], {}, {}, None
+    for n, line in enumerate(text.split("\n"), 1):
+        if not line.strip():
+            if current:
+                paragraphs.append((current, lines))
+            current, lines, field = {}, {}, None
+        elif line.startswith((" ", "\t")) and field:
+            current[field] += "\n" + line[1:]
+        elif ":" in line:
+            field, _, value = line.partition(":")
+            current[field] = value.strip()
+            lines[field] = n
+    if current:
+        paragraphs.append((current, lines))
+    return paragraphs
+
+
+def check_debian(facts, tree, report):
+    """The Debian package's own files against the facts: the copyright's
+    licence is LICENSE's text, its copyright LICENSE's, its name the
+    project's, its patterns files of the tree; the changelog's newest entry
+    is of the project's version, signed by the package's maintainer, with a
+    date Debian's tools and GNU date read, its weekday right, the pages'
+    date; the contacts all one; the package named as the project."""
+    folder = ROOT / "packaging" / "debian"
+    project = re.search(r"project\((\w+)", (ROOT / "CMakeLists.txt").read_text()).group(1)
+    licence = (ROOT / "LICENSE").read_text()
+    holder = re.search(r"^Copyright \(c\) (.+)$", licence, re.M)
+    licence_body = licence[holder.end():].strip("\n") if holder else ""
+    name = "packaging/debian/copyright"
+    paragraphs = debian_fields((folder / "copyright").read_text())
+    header = paragraphs[0][0] if paragraphs else {}
+    report.check(header.get("Format") == "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/", name,
+                 f"Format is {header.get('Format')!r}, not the machine-readable format 1.0's address")
+    report.check(header.get("Upstream-Name") == project, name,
+                 f"Upstream-Name is {header.get('Upstream-Name')!r}; the project() of CMakeLists.txt is {project}")
+    tracked = subprocess.run(["git", "-C", str(ROOT), "ls-files"], capture_output=True, text=True).stdout.split()
+    if not tracked:
+        tracked = [str(p.relative_to(ROOT)) for p in ROOT.rglob("*") if p.is_file() and ".git" not in p.parts]
+    licences = {p.get("License", "").split("\n")[0]: p for p, l in paragraphs[1:] if "Files" not in p}
+    files = [(p, l) for p, l in paragraphs[1:] if "Files" in p]
+    report.check(bool(files), name, "has no Files paragraph")
+    import fnmatch as _fnmatch
+    for paragraph, lines in files:
+        for pattern in paragraph["Files"].split():
+            report.check(any(_fnmatch.fnmatchcase(f, pattern) for f in tracked), f"{name}:{lines['Files']}",
+                         f"names the files {pattern}, which match no file of the tree")
+        report.check(holder is not None and paragraph.get("Copyright") == holder.group(1), f"{name}:{lines.get('Copyright', lines['Files'])}",
+                     f"Copyright is {paragraph.get('Copyright')!r}; LICENSE's is {holder.group(1) if holder else None!r}")
+        short = paragraph.get("License", "")
+        if report.check(short in licences, f"{name}:{lines['Files']}", f"License {short!r} has no paragraph of its text"):
+            text = licences[short]["License"].split("\n", 1)[1] if "\n" in licences[short]["License"] else ""
+            text = "\n".join("" if l.strip() == "." else l for l in text.split("\n"))
+            report.check(text.strip("\n") == licence_body, name,
+                         "the text of License: " + short + " is not LICENSE's, line for line")
+    control = debian_fields((folder / "control").read_text())
+    source = control[0][0] if control else {}
+    binary = control[1][0] if len(control) > 1 else {}
+    name = "packaging/debian/control"
+    for field, paragraph in (("Source", source), ("Package", binary)):
+        report.check(paragraph.get(field) == project, name, f"{field} is {paragraph.get(field)!r}; the project is {project}")
+    maintainer = source.get("Maintainer")
+    report.check(header.get("Upstream-Contact") == maintainer, "packaging/debian/copyright",
+                 f"Upstream-Contact is {header.get('Upstream-Contact')!r}; control's Maintainer is {maintainer!r}")
+    report.check(holder is not None and (maintainer or "").startswith(holder.group(1).split(" ", 1)[-1] + " <"), name,
+                 f"Maintainer is {maintainer!r}, not LICENSE's authors")
+    name = "packaging/debian/changelog"
+    changelog = (folder / "changelog").read_text()
+    first = re.match(r"(\S+) \((\S+)-(\w+)\) ([\w-]+); urgency=(\w+)\n", changelog)
+    if report.check(first is not None, name, "its newest entry's first line is not NAME (VERSION-REVISION) DISTRIBUTION; urgency=URGENCY"):
+        report.check(first.group(1) == source.get("Source"), f"{name}:1",
+                     f"names the package {first.group(1)}; control's Source is {source.get('Source')}")
+        report.check(first.group(2) == tree.project_version, f"{name}:1",
+                     f"its newest entry is of {first.group(2)}; CMakeLists.txt's project() is of {tree.project_version}")
+        # Debian Policy 5.6.17: the urgencies; 5.6.14: a distribution, or UNRELEASED.
+        report.check(first.group(5) in ("low", "medium", "high", "emergency", "critical"), f"{name}:1",
+                     f"urgency={first.group(5)} is none of Debian's (low, medium, high, emergency, critical)")
+        report.check(first.group(4) in ("unstable", "experimental", "UNRELEASED"), f"{name}:1",
+                     f"goes to {first.group(4)}, not to unstable, experimental or UNRELEASED")
+    entry = changelog.split("\n\n", 1)[1].split("\n -- ", 1)[0] if "\n\n" in changelog else ""
+    report.check(entry.strip().startswith("* "), name, "its newest entry says nothing (no line starting with *)")
+    for found in re.finditer(r"\brodheat (\d+(?:\.\d+)+)\b", entry):
+        report.check(found.group(1) == tree.project_version, name,
+                     f"its newest entry speaks of rodheat {found.group(1)}; it is the entry of {tree.project_version}")
+    trailer = re.search(r"^ -- (.+?)  (.+)$", changelog, re.M)
+    if report.check(trailer is not None, name, "its newest entry has no trailer ( -- NAME <EMAIL>  DATE)"):
+        report.check(trailer.group(1) == maintainer, name,
+                     f"its newest entry is signed by {trailer.group(1)!r}; control's Maintainer is {maintainer!r}")
+        import email.utils
+        try:
+            when = email.utils.parsedate_to_datetime(trailer.group(2))
+        except (TypeError, ValueError):
+            when = None
+        if report.check(when is not None, name, f"the date {trailer.group(2)!r} is not one Debian's tools read"):
+            report.check(trailer.group(2).startswith(when.strftime("%a, ")), name,
+                         f"the date {trailer.group(2)!r} is a {when.strftime('%A')}")
+            if shutil.which("date"):
+                status, out, err = run(["date", "-u", "-d", trailer.group(2), "+%s"])
+                report.check(status == 0 and int(out) == int(when.timestamp()), name,
+                             f"GNU date, which the packing takes the packages' time with, reads {trailer.group(2)!r} "
+                             f"as {out.strip() or err.strip()}, not {int(when.timestamp())}")
+
+
+# --- the spelling of the texts users read ----------------------------------------
+
+WORDS = Path(__file__).with_name("words.txt")
+# What a word of prose never holds: a digit or a sign of code, a path, an
+# option, a file name (a dot inside), a call; such a token is left out.
+NOT_PROSE = re.compile(r"[0-9/\\_@$%=<>{}|~#^+&*\[\]]|\w\.\w|^[-.]|::|\w\(|^'|'$")
+
+
+def debian_package_names():
+    """The Debian packages the project lists for CI: names, not prose."""
+    return {line.strip() for line in (ROOT / ".ci" / "packages").read_text().split("\n")
+            if line.strip() and not line.startswith("#")}
+
+
+# A product of the rod's symbols in a formula: kJ, cH, iH.
+SYMBOLS = re.compile(r"(?=.*[a-z])(?=.*[A-Z])[kcJHiNLFm]{2,3}²?")
+
+
+def prose(text, names=frozenset()):
+    """The words of a piece of prose a reader reads, as one line: code spans,
+    links' targets, comments, URLs, and tokens of code (paths, options, file
+    names, sums, placeholders, package names, products of symbols) left out."""
+    text = re.sub(r"`[^`]*`", " ", text)
+    text = re.sub(r"!?\[([^\]]*)\]\([^)]*\)", r"\1", text)
+    text = re.sub(r"<!--.*?-->", " ", text)
+    text = re.sub(r"\S*://\S*", " ", text)
+    text = text.replace("\\%", "").replace("\\&", "")
+    words = []
+    for token in text.split():
+        core = re.sub(r"['’]s?$", "", token.strip(".,;:!?()\"*“”‘’"))  # a possessive: its word
+        if core and not NOT_PROSE.search(core) and core not in names and not SYMBOLS.fullmatch(core):
+            words.append(core)
+    return " ".join(words)
+
+
+def markdown_prose(path):
+    """(where, text): the headings, sentences and table cells of a Markdown
+    document."""
+    doc = read_markdown(path)
+    pieces = [(span.at(span.text), span.text) for span in doc.sentences()]
+    fence = False
+    for n, line in enumerate(doc.text.split("\n"), 1):
+        if line.startswith("```"):
+            fence = not fence
+        elif line.startswith("#") and not fence:
+            pieces.append((f"{doc.name}:{n}", line.lstrip("#")))
+    return doc, pieces
+
+
+def manual_prose(path):
+    """(where, text): a manual page's paragraphs, its tags (the options, the
+    statuses, the diagnostics' lines) and its section names, its requests
+    and no-fill blocks (the examples) left out."""
+    doc = read_manual(path)
+    pieces = [(span.where, span.text) for span in doc.spans if span.kind == "prose"]
+    for section, tagged in doc.tagged.items():
+        pieces += [(f"{doc.name}:{line}", tag) for tag, text, line in tagged]
+    pieces += [(doc.name, section) for section in doc.sections]
+    return doc, pieces
+
+
+def plain_prose(path, text):
+    """(where, text): every line of a plain text, the lines indented as
+    commands (two spaces) left out."""
+    name = str(Path(path).relative_to(ROOT))
+    pieces = []
+    for n, line in enumerate(text.split("\n"), 1):
+        if not (line.startswith("  ") and not line.startswith("    ")):
+            pieces.append((f"{name}:{n}", line))
+    return pieces
+
+
+def debian_prose():
+    """(where, text): the Debian package's words for its users: control's
+    Description, the changelog's entries and their signer, and the
+    copyright's fields (its licence's text is LICENSE's, held to it apart)."""
+    pieces = []
+    folder = ROOT / "packaging" / "debian"
+    for n, line in enumerate((folder / "control").read_text().split("\n"), 1):
+        if line.startswith("Description:"):
+            pieces.append((f"packaging/debian/control:{n}", line.partition(":")[2]))
+        elif line.startswith(" ") and line.strip() != "." and pieces:
+            pieces.append((f"packaging/debian/control:{n}", line))
+    for n, line in enumerate((folder / "changelog").read_text().split("\n"), 1):
+        if line.startswith("  "):
+            pieces.append((f"packaging/debian/changelog:{n}", line))
+        elif line.startswith(" -- "):
+            pieces.append((f"packaging/debian/changelog:{n}", line[4:].partition("<")[0]))
+    for n, line in enumerate((folder / "copyright").read_text().split("\n"), 1):
+        field, _, value = line.partition(": ")
+        if field in ("Upstream-Name", "Upstream-Contact", "Copyright", "Comment", "Disclaimer"):
+            pieces.append((f"packaging/debian/copyright:{n}", value.partition("<")[0]))
+    return pieces
+
+
+CPP_PIECE = re.compile(r'//[^\n]*|/\*.*?\*/|^[ \t]*#[^\n]*|\'(?:\\.|[^\'\\\n])*\'|"((?:\\.|[^"\\\n])*)"', re.S | re.M)
+# A literal the program compares what it reads with, or opens a file with.
+CPP_NOT_SAID = re.compile(r"(?:==|!=)\s*$|\b(?:strcmp|strncmp|rfind|find|compare|starts_with|ends_with|fopen)\([^()]*$")
+
+
+def literal_text(body):
+    """A literal's text as it is printed: escapes as blanks, printf's
+    conversions and CMake's and configure_file's variables left out."""
+    body = re.sub(r"\\[nrt]", " ", body)
+    body = re.sub(r"\\(.)", r"\1", body)
+    body = re.sub(r"%[-+ #0-9.*]*[a-zA-Z]|\$\{\w+\}|\$ENV\{\w+\}|@\w+@", " ", body)
+    return body
+
+
+def cpp_prose(path):
+    """(where, text): the string literals of a C++ source that it says to a
+    user, not those it compares what it reads with."""
+    text = path.read_text()
+    name = str(path.relative_to(ROOT))
+    pieces = []
+    for found in CPP_PIECE.finditer(text):
+        if found.group(1) is None:
+            continue
+        before = text[max(0, found.start() - 80):found.start()]
+        after = text[found.end():found.end() + 4]
+        if CPP_NOT_SAID.search(before) or re.match(r"\s*[=!]=", after):
+            continue
+        pieces.append((f"{name}:{text.count(chr(10), 0, found.start()) + 1}", literal_text(found.group(1))))
+    return pieces
+
+
+def rc_prose(path):
+    """(where, text): the values of the Windows program's version resource."""
+    name = str(path.relative_to(ROOT))
+    return [(f"{name}:{n}", literal_text(found.group(1)))
+            for n, line in enumerate(path.read_text().split("\n"), 1)
+            for found in re.finditer(r'VALUE\s+"\w+",\s*"([^"]*)"', line)]
+
+
+CMAKE_PIECE = re.compile(r'#\[(=*)\[.*?\]\1\]|#[^\n]*|\[(=*)\[.*?\]\2\]|"((?:\\.|[^"\\])*)"|([\w.+-]+)\s*\(|(\))|([^\s()"#]+)', re.S)
+
+
+def cmake_prose(path):
+    """(where, text): what a CMake file says to whoever configures or builds:
+    message()'s text, the options' and cached settings' help, custom
+    commands' COMMENT and `cmake -E echo` lines, what the tests'
+    configure names as missing, and any text that starts "rodheat: "."""
+    text = path.read_text()
+    name = str(path.relative_to(ROOT))
+    pieces, stack = [], []  # stack: [command, its arguments as (kind, text, offset)]
+    for found in CMAKE_PIECE.finditer(text):
+        if found.group(4) is not None:
+            stack.append([found.group(4).lower(), []])
+        elif found.group(5) is not None:
+            if not stack:
+                continue
+            command, args = stack.pop()
+            words = [a[1] for a in args]
+            said = []
+            for k, (kind, value, at) in enumerate(args):
+                if kind != "quoted":
+                    continue
+                previous = words[k - 1] if k else ""
+                if (command == "message" or previous in ("COMMENT", "echo")
+                        or (command == "option" and k == 1)
+                        or (k >= 3 and words[k - 2] == "CACHE" and command == "set")
+                        or (command == "rodheat_missing" and k == 0)
+                        or value.startswith("rodheat: ")):
+                    said.append((at, value))
+            for at, value in said:
+                pieces.append((f"{name}:{text.count(chr(10), 0, at) + 1}", literal_text(value)))
+            if stack:
+                stack[-1][1].append(("call", command, found.start()))
+        elif stack and found.group(3) is not None:
+            stack[-1][1].append(("quoted", found.group(3), found.start()))
+        elif stack and found.group(6) is not None:
+            stack[-1][1].append(("word", found.group(6), found.start()))
+    return pieces
+
+
+GP_PIECE = re.compile(r'"((?:\\.|[^"\\\n])*)"|\'([^\'\n]*)\'|#[^\n]*')
+
+
+def gnuplot_prose(path):
+    """(where, text): a drawing script's texts: its titles, labels, keys and
+    what it prints, not the words it compares, tests or sets terminals with."""
+    name = str(path.relative_to(ROOT))
+    pieces = []
+    for n, line in enumerate(path.read_text().split("\n"), 1):
+        if re.match(r"\s*set (terminal|datafile|palette|print)\b", line):
+            continue
+        for found in GP_PIECE.finditer(line):
+            body = found.group(1) if found.group(1) is not None else found.group(2)
+            if body is None:
+                break  # a comment: the rest of the line
+            before, after = line[:found.start()], line[found.end():]
+            if re.search(r"\b(eq|ne)\s*$|\b(exists|strstrt|value|word)\([^()]*$", before) or re.match(r"\s*(eq|ne)\b", after):
+                continue
+            pieces.append((f"{name}:{n}", literal_text(body)))
+    return pieces
+
+
+def texts_users_read(tree):
+    """Every text users read, as (where, text) pieces of prose."""
+    pieces = []
+    for path in [ROOT / "README.md", *sorted((ROOT / "docs").glob("*.md"))]:
+        pieces += markdown_prose(path)[1]
+    for path in sorted((ROOT / "man").glob("*.1")):
+        pieces += manual_prose(path)[1]
+    readme_txt = ROOT / "packaging" / "windows" / "README.txt"
+    pieces += [(w, t) for w, t in plain_prose(readme_txt, readme_txt.read_text())]
+    for name in ("rodheat-help.txt", "rodheat_verify-help.txt", "rodheat-help-windows.txt",
+                 "rodheat-windows-messages.txt"):
+        pieces += plain_prose(APPROVED / name, (APPROVED / name).read_text().replace("\n  ", "\n"))
+    pieces += debian_prose()
+    for folder in ("src", "tools"):
+        for path in sorted((ROOT / folder).iterdir()):
+            if path.suffix in (".h", ".cpp"):
+                pieces += cpp_prose(path)
+            elif path.suffix == ".gp":
+                pieces += gnuplot_prose(path)
+    pieces += rc_prose(ROOT / "src" / "rodheat.rc.in")
+    for path in [*tree.cmake, ROOT / "packaging" / "pack.cmake"]:
+        pieces += cmake_prose(path)
+    return pieces
+
+
+def hunspell(options, arguments, lines):
+    """What hunspell answers for LINES, with the dictionary given."""
+    result = subprocess.run([options.hunspell, "-d", options.dictionary, "-i", "utf-8", *arguments],
+                            input="".join(line.replace("\n", " ") + "\n" for line in lines).encode(),
+                            capture_output=True)
+    if result.returncode != 0:
+        raise RuntimeError(f"{options.hunspell} -d {options.dictionary} failed: "
+                           f"{result.stderr.decode(errors='replace').strip()}")
+    return result.stdout.decode(errors="replace").split("\n")
+
+
+def hunspell_misses(options, lines):
+    """The words of LINES hunspell's dictionary does not hold (hunspell -l)."""
+    return {word for word in hunspell(options, ["-l"], lines) if word}
+
+
+def hunspell_suggestions(options, words):
+    """hunspell's suggestions for each word (hunspell -a, each word as text)."""
+    suggested = {}
+    for answer in hunspell(options, ["-a"], ["^" + w for w in words])[1:]:
+        if answer[:1] in ("&", "#"):
+            suggested[answer.split(" ")[1]] = answer.partition(": ")[2]
+    return suggested
+
+
+def read_word_list():
+    lines = WORDS.read_text().split("\n") if WORDS.exists() else []
+    return [(n, line.strip()) for n, line in enumerate(lines, 1) if line.strip() and not line.startswith("#")]
+
+
+def known(word, words):
+    """A word of the list, or the list's word capitalised."""
+    return word in words or (word[:1].isupper() and word[:1].lower() + word[1:] in words)
+
+
+def located(where, word, lines_of={}):
+    """Where WORD stands: the first line from WHERE's on that holds it."""
+    name, _, line = where.rpartition(":")
+    if not line.isdigit():
+        return where
+    if name not in lines_of:
+        path = ROOT / name if (ROOT / name).exists() else APPROVED / Path(name).name
+        lines_of[name] = path.read_text().split("\n") if path.exists() else []
+    lines = lines_of[name]
+    for n in range(int(line) - 1, len(lines)):
+        if re.search(r"(?<!\w)" + re.escape(word) + r"(?!\w)", lines[n]):
+            return f"{name}:{n + 1}"
+    return where
+
+
+def check_spelling(options, tree, report):
+    """Every word of every text users read is in the British English
+    dictionary or in tests/docs/words.txt, the project's own words; and each
+    word of that list is one the texts use and the dictionary lacks, in the
+    list's order, once."""
+    listed = read_word_list()
+    words = {w for n, w in listed}
+    names = debian_package_names()
+    pieces = [(where, prose(text, names)) for where, text in texts_users_read(tree)]
+    pieces = [(where, text) for where, text in pieces if text]
+    options.dictionary = re.sub(r"\.dic$", "", options.dictionary)  # hunspell -d takes it without
+    missed = hunspell_misses(options, [text for where, text in pieces])
+    used = {w for w in missed if known(w, words)}
+    used |= {w[:1].lower() + w[1:] for w in used}
+    wrong = sorted(missed - used)
+    suggestions = hunspell_suggestions(options, wrong) if wrong else {}
+    for word in wrong:
+        found = [(where, text) for where, text in pieces
+                 if re.search(r"(?<![\w'’])" + re.escape(word) + r"(?![\w'’])", text)]
+        for where, text in found or [("the texts users read", "")]:
+            report.fail(located(where, word), f"{word!r} is in neither the British English dictionary nor "
+                        f"tests/docs/words.txt" + (f" (hunspell suggests {suggestions[word]})"
+                                                   if suggestions.get(word) else "") + f": {text[:120]}")
+    name = "tests/docs/words.txt"
+    order = [w for n, w in listed]
+    report.check(order == sorted(order, key=lambda w: (w.lower(), w)), name,
+                 "is not in alphabetical order: " + " ".join(sorted(order, key=lambda w: (w.lower(), w))))
+    for n, word in listed:
+        report.check(order.count(word) == 1, f"{name}:{n}", f"{word} stands {order.count(word)} times")
+        report.check(word in used, f"{name}:{n}", f"{word} is a word no text users read uses")
+        report.check(" " not in word, f"{name}:{n}", f"{word!r} is not one word")
+    lacking = hunspell_misses(options, order)
+    in_dictionary = [w for w in order if w not in lacking]
+    report.check(not in_dictionary, name, f"holds words the dictionary has: {' '.join(in_dictionary)}")
+
+
 # --- the command line -------------------------------------------------------------
 
 class Options:
-    rodheat = verify = gnuplot = strace = None
+    rodheat = verify = gnuplot = strace = hunspell = dictionary = cmake = None
 
 
 def main(argv):
@@ -1725,7 +2714,8 @@ def main(argv):
     i = 0
     while i < len(argv):
         a = argv[i]
-        if a in ("--rodheat", "--verify", "--gnuplot", "--strace") and i + 1 < len(argv):
+        if a in ("--rodheat", "--verify", "--gnuplot", "--strace", "--hunspell", "--dictionary", "--cmake") \
+                and i + 1 < len(argv):
             setattr(options, a[2:], str(Path(argv[i + 1]).resolve()) if argv[i + 1] else None)
             i += 2
             continue
@@ -1743,9 +2733,14 @@ def main(argv):
                 print("usage: check_docs.py readers PYTHON", file=sys.stderr)
                 return 2
             check_readers(checks[1], facts, report)
+        elif checks == ["spelling"]:
+            if not (options.hunspell and options.dictionary):
+                print("usage: check_docs.py --hunspell PATH --dictionary PATH spelling", file=sys.stderr)
+                return 2
+            check_spelling(options, tree, report)
         else:
             every = {"readme": check_readme, "windows_readme": check_windows_readme, "pages": check_pages,
-                     "manual": check_manual, "workflows": check_workflows}
+                     "manual": check_manual, "workflows": check_workflows, "debian": check_debian}
             for check in checks:
                 if check not in every:
                     print(f"check_docs: no check {check!r}; the checks: {', '.join(every)}", file=sys.stderr)
