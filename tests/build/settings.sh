@@ -107,6 +107,30 @@ parts_found_or_not() {
 }
 case_ parts_found_or_not @
 
+# The build type: Release where none is given, else the one given on the
+# command line or in CMAKE_BUILD_TYPE's environment variable; the settings
+# typed for cmake-gui and ccmake; and a configure that warns of nothing and
+# does the compiler's checks quietly.
+cached() { # DIR NAME:TYPE=VALUE: the cache of DIR holds that line
+  grep -qxF -- "$2" "$1/CMakeCache.txt" || { echo "FAIL: $1's cache has no line $2"; grep "^${2%%:*}:" "$1/CMakeCache.txt"; return 1; }
+}
+build_type_default() {
+  configure "$1" 0 - && cached "$1" "CMAKE_BUILD_TYPE:STRING=Release" &&
+    cached "$1" "RODHEAT_TESTS:STRING=AUTO" &&
+    if grep -qE "Performing Test|CMake (Deprecation )?Warning" "$1.said"; then
+      echo "FAIL: the configure said more than its findings:"; grep -E "Performing Test|Warning" "$1.log"; return 1
+    fi
+}
+case_ build_type_default @
+build_type_given() {
+  configure "$1" 0 - -DCMAKE_BUILD_TYPE=Debug && cached "$1" "CMAKE_BUILD_TYPE:STRING=Debug"
+}
+case_ build_type_given @
+build_type_from_environment() {
+  CMAKE_BUILD_TYPE=Debug configure "$1" 0 - && cached "$1" "CMAKE_BUILD_TYPE:STRING=Debug"
+}
+case_ build_type_from_environment @
+
 wait
 failures=$(cat "$scratch"/*.result | grep -c '^case .* failed' || true)
 cat "$scratch"/*.result
