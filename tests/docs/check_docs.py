@@ -568,9 +568,13 @@ class Facts:
                 os.setgid(65534)
                 os.setgroups([])
                 os.setuid(65534)
+            # nobody runs a copy of the program, wherever the build stands
             os.chmod(folder, 0o755)
             os.chmod(self.scratch, 0o755)
-            said(folder, nobody)
+            copy = self.folder("nobodys_program") / "rodheat"
+            shutil.copy(self.options.rodheat, copy)
+            os.chmod(copy.parent, 0o755)
+            said(folder, nobody, [str(copy)])
         else:
             os.chmod(folder, 0o555)
             said(folder)
