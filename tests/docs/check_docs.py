@@ -677,6 +677,10 @@ def check_counts(doc, facts, report):
             report.check(holds, span.at(found.group(0)), f"says {found.group(0).strip()!r}; the approved file gives "
                          + " or ".join(f"{'more than ' if over else ''}{v:,}" if not over else f"{v:,}" for v in values)
                          + f" ({found.group(3)})")
+        # "101 rows of 20": the row's count is above, its values here
+        for found in re.finditer(r"\brows of (\d+)\b", text):
+            report.check(int(found.group(1)) == facts.V, span.at(found.group(0)),
+                         f"says {found.group(0)!r}; each row of the approved file holds {facts.V} values")
 
 
 def check_file_values(doc, facts, report, skip=None):

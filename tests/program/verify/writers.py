@@ -1,12 +1,13 @@
-"""rodheat_verify against files that NumPy and pandas write here and now: the
-README's own calls from "Check your own solver", for the layers of a right
-solver of this script's own and of one with a slip, and the example output
-the README shows, line for line; then more of the writers people use.
+"""rodheat_verify against files that NumPy, pandas and C write here and now:
+the README's own calls from "Check your own solver", for the layers of a
+right solver of this script's own and of one with a slip, and the example
+output the README shows, line for line; then more of the writers people use.
 
   python3 writers.py VERIFY README
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -78,9 +79,42 @@ def call(f):
     return write
 
 
+c_calls = re.search(r"^\| C \| `([^`]+)` for each node, `([^`]+)` after each layer \|$", section, re.M)
+if not c_calls:
+    sys.exit("FAIL: the README's section gives no C calls for each node and each layer")
+
+
+def readme_c_calls(u, folder):
+    """A C program of the README's two calls, u[j][i] the layers as this
+    script made them, compiled and run in the folder."""
+    compiler = shutil.which("cc") or shutil.which("gcc") or shutil.which("clang")
+    if compiler is None:
+        sys.exit("FAIL: no C compiler for the README's C calls")
+    rows = ",\n".join("{" + ", ".join(f"{v!r}" for v in layer) + "}" for layer in u)
+    source = os.path.join(folder, "writer.c")
+    with open(source, "w") as c:
+        c.write(f"""#include <stdio.h>
+static const double u[{len(u)}][{len(u[0])}] = {{{rows}}};
+int main(void) {{
+    FILE *f = fopen("layers.txt", "w");
+    for (int j = 0; j < {len(u)}; ++j) {{
+        for (int i = 0; i < {len(u[0])}; ++i)
+            {c_calls.group(1)};
+        {c_calls.group(2)};
+    }}
+    return fclose(f) != 0;
+}}
+""")
+    subprocess.run([compiler, "-std=c99", "-Werror=implicit-function-declaration", "-o",
+                    os.path.join(folder, "writer"), source], check=True)
+    subprocess.run([os.path.join(folder, "writer")], cwd=folder, check=True)
+    return os.path.join(folder, "layers.txt")
+
+
 right, F005 = layers(), layers(F=0.05)
 for tool in calls:
     check(f"the README's {tool} call", readme_call(tool), right, 0)
+check("the README's C calls", readme_c_calls, right, 0)
 check("the README's NumPy call, F = 0.05", readme_call("NumPy"), F005, 1, err=example)
 
 cases = [
