@@ -114,8 +114,14 @@ case_ parts_found_or_not @
 cached() { # DIR NAME:TYPE=VALUE: the cache of DIR holds that line
   grep -qxF -- "$2" "$1/CMakeCache.txt" || { echo "FAIL: $1's cache has no line $2"; grep "^${2%%:*}:" "$1/CMakeCache.txt"; return 1; }
 }
+# A generator of several configurations builds the one each build names: the
+# build type is not its to keep.
+case $generator in
+  *Multi-Config | "Visual Studio"* | Xcode) one_config=false ;;
+  *) one_config=true ;;
+esac
 build_type_default() {
-  configure "$1" 0 - && cached "$1" "CMAKE_BUILD_TYPE:STRING=Release" &&
+  configure "$1" 0 - && { ! $one_config || cached "$1" "CMAKE_BUILD_TYPE:STRING=Release"; } &&
     cached "$1" "RODHEAT_TESTS:STRING=AUTO" &&
     if grep -qE "Performing Test|CMake (Deprecation )?Warning" "$1.said"; then
       echo "FAIL: the configure said more than its findings:"; grep -E "Performing Test|Warning" "$1.log"; return 1
@@ -125,11 +131,13 @@ case_ build_type_default @
 build_type_given() {
   configure "$1" 0 - -DCMAKE_BUILD_TYPE=Debug && cached "$1" "CMAKE_BUILD_TYPE:STRING=Debug"
 }
-case_ build_type_given @
 build_type_from_environment() {
   CMAKE_BUILD_TYPE=Debug configure "$1" 0 - && cached "$1" "CMAKE_BUILD_TYPE:STRING=Debug"
 }
-case_ build_type_from_environment @
+if $one_config; then
+  case_ build_type_given @
+  case_ build_type_from_environment @
+fi
 
 wait
 failures=$(cat "$scratch"/*.result | grep -c '^case .* failed' || true)
