@@ -694,6 +694,10 @@ def check_file_values(doc, facts, report, skip=None):
             if facts.T1 <= value <= facts.T2:
                 report.check(found.group(1) in facts.values, span.at(found.group(1)),
                              f"gives {found.group(1)}, which no row of the approved file holds")
+        # A reader that takes the point for a thousands' mark: the digits stay
+        for found in re.finditer(r"`(\d+)\.(\d+)` becomes (\d+)\b", span.text):
+            report.check(found.group(3) == found.group(1) + found.group(2), span.at(found.group(0)),
+                         f"says {found.group(0)!r}; without its point it is {found.group(1) + found.group(2)}")
 
 
 # A symbol set to a figure; not one that a product ends, as in (N - 1) H = 95.
