@@ -207,9 +207,10 @@ class Clone:
                 if fresh:
                     for preset in CONFIGURE[suite]:
                         folder = self.binary_dir(preset)
-                        if folder.exists():
-                            folder.rename(folder.with_name(folder.name + "-kept"))
-                        aside.append(folder)
+                        if folder not in aside:  # suites may share a preset's folder
+                            if folder.exists():
+                                folder.rename(folder.with_name(folder.name + "-kept"))
+                            aside.append(folder)
                         steps.append(("configure", f"cmake --preset {preset}"))
                 for step, cmd in steps + SUITES[suite]:
                     status, out = self.run(cmd, deadline)
