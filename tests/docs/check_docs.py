@@ -1329,9 +1329,66 @@ def check_readme(facts, tree, report):
                                  f"README.md:{line}", f"`{text.strip()}` draws no {picture}")
 
 
+STEPS_BY_NAME = {"one": 1, "two": 2, "three": 3}
+
+
+def check_stated_values(doc, facts, report):
+    """Values a text states in words: a node's value after a number of steps
+    (node 18 at 520 after one step, and the values listed after it), the
+    ends' temperatures, which node is the left end, the largest J, and the
+    encodings it names."""
+    for span in doc.sentences():
+        text = without_messages(span.text)
+        for found in re.finditer(r"\bnode (\d+) at (\d+(?:\.\d+)?) after (one|two|three|\d+) steps?", text):
+            node, value = int(found.group(1)), found.group(2)
+            step = STEPS_BY_NAME.get(found.group(3)) or int(found.group(3))
+            held = step < facts.R and node < facts.V and facts.rows[step][node] == value
+            report.check(held, span.at(found.group(0)), f"says {found.group(0)!r}; row {step} of the approved "
+                         f"file holds {facts.rows[step][node] if held or (step < facts.R and node < facts.V) else None}")
+        # "500.8 and 538.4 after two": values listed for a step are its row's
+        for found in re.finditer(r"((?:\d+\.\d+(?:, | and ))+\d+\.\d+) after (one|two|three) steps?\b", text):
+            step = STEPS_BY_NAME[found.group(2)]
+            for value in re.findall(r"\d+\.\d+", found.group(1)):
+                report.check(value in facts.rows[step], span.at(found.group(0)),
+                             f"gives {value} after {found.group(2)} steps; row {step} of the approved file is "
+                             + " ".join(facts.rows[step]))
+        for found in re.finditer(r"\bends (?:stay|are held|are kept|stay fixed) at (\d+) and (\d+)\b", text):
+            report.check((float(found.group(1)), float(found.group(2))) == (facts.T1, facts.T2),
+                         span.at(found.group(0)), f"says {found.group(0)!r}; the approved file's ends are "
+                         f"{facts.T1:g} and {facts.T2:g}")
+        for found in re.finditer(r"\b[Nn]ode (\d+) is the left end\b", text):
+            report.check(found.group(1) == "0", span.at(found.group(0)),
+                         f"says {found.group(0)!r}; the left end is the first node, node 0")
+        # a J of whole time units whose 100 steps an int still counts
+        for found in re.finditer(r"\bwhole number from 1 to (\d+)\b", text):
+            report.check(int(found.group(1)) == (2 ** 31 - 1) // 100, span.at(found.group(0)),
+                         f"says {found.group(0)!r}; 100 steps of J counted in an int allow J up to "
+                         f"{(2 ** 31 - 1) // 100}")
+        for found in re.finditer(r"\bUTF-(\d+)\b", text):
+            report.check(found.group(1) in ("8", "16", "32"), span.at(found.group(0)),
+                         f"names {found.group(0)}, which is no encoding")
+
+
+def check_build_figures(doc, report):
+    """The web build's Emscripten settings a text names are the build's, and
+    the tests' parallel runs it gives are the test presets'."""
+    web = "".join(p.read_text() for p in sorted((ROOT / "web").glob("*.txt")) + sorted((ROOT / "cmake").glob("*.cmake")))
+    presets = json.loads((ROOT / "CMakePresets.json").read_text())
+    jobs = {str(preset.get("execution", {}).get("jobs")) for preset in presets.get("testPresets", [])}
+    for span in doc.sentences():
+        for found in re.finditer(r"(?<![\w-])(-s[A-Z_]+=\w+)", span.text):
+            report.check(re.search(r"(?<![\w-])" + re.escape(found.group(1)) + r"(?!\w)", web) is not None,
+                         span.at(found.group(1)), f"gives {found.group(1)}, which the web build does not set")
+        for found in re.finditer(r"\btests run (\d+) at a time\b", span.text):
+            report.check(found.group(1) in jobs, span.at(found.group(0)),
+                         f"says {found.group(0)!r}; the test presets run {sorted(jobs - {'None'})} at a time")
+
+
 def common(doc, facts, tree, report):
     """What every document is held to."""
+    check_build_figures(doc, report)
     check_counts(doc, facts, report)
+    check_stated_values(doc, facts, report)
     check_file_values(doc, facts, report)
     check_rod(doc, facts, report)
     check_rod_table(doc, facts, report)
@@ -1825,6 +1882,26 @@ def tool_options(cmake):
     return options
 
 
+# Programs whose --help does not say their options (or says only a
+# subcommand's): their options are not checked.
+HELPLESS = {"git", "awk", "mawk", "gawk", "echo", "printf", "cd", "test", "[", "sh", "bash", "env", "exec",
+            "true", "false", "wine", "man", "mandoc", "groff"}
+
+
+def other_tool_options(program):
+    """The options another program on this machine documents in its
+    --help (none where it is not here or says none)."""
+    path = shutil.which(program)
+    if path is None:
+        return set()
+    try:
+        result = subprocess.run([path, "--help"], capture_output=True, text=True, timeout=20,
+                                stdin=subprocess.DEVNULL, errors="replace")
+    except (OSError, subprocess.TimeoutExpired):
+        return set()
+    return set(re.findall(r"(?<![\w-])(--?[A-Za-z][\w-]*)", result.stdout + result.stderr))
+
+
 def check_documented_commands(doc, facts, tree, report):
     if not hasattr(facts, "project_words"):
         facts.project_words = project_words()
@@ -1832,6 +1909,25 @@ def check_documented_commands(doc, facts, tree, report):
         if not facts.options.cmake:
             report.skip("the options given to cmake, ctest and cpack (no --cmake given)")
     check_commands(doc, facts, tree, report, facts.project_words, facts.tool_options)
+    check_lone_options(doc, facts, report)
+
+
+def check_lone_options(doc, facts, report):
+    """An option named alone (`--version`) is one a tool of the project's
+    takes (rodheat, rodheat_verify, cmake, ctest, cpack, the slips' script),
+    unless the text says it is one they refuse."""
+    if not (facts.have("rodheat") and facts.have("verify") and facts.tool_options):
+        return
+    if not hasattr(facts, "lone_options"):
+        mutate = run([sys.executable, str(ROOT / "tests/mutation/mutate.py"), "run", "--help"])[1]
+        texts = facts.program("help") + facts.program("verify_help") + mutate
+        facts.lone_options = set(re.findall(r"(?<![\w-])(--?[A-Za-z][\w-]*)", texts)).union(
+            *facts.tool_options.values())
+    for span in doc.sentences():
+        for found in re.finditer(r"`(--?[A-Za-z][\w-]*)`", span.text):
+            refused = re.search(r"must not take|refuses|not an option", span.text)
+            report.check(found.group(1) in facts.lone_options or refused, span.at(found.group(0)),
+                         f"names the option {found.group(1)}, which no tool of the project takes")
 
 
 def check_commands(doc, facts, tree, report, words, options):
@@ -1850,6 +1946,8 @@ def check_commands(doc, facts, tree, report, words, options):
                              where, f"runs {program}, which is neither a file of the tree nor of a build")
             else:
                 report.check(program in words, where, f"runs {program}, a program the project never runs itself")
+            if program not in options and program not in HELPLESS and "/" not in program:
+                options[program] = other_tool_options(program)
             if program in options and options[program]:
                 for word in command[1:]:
                     if not word.startswith("-") or word == "--":
