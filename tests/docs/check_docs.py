@@ -2416,7 +2416,10 @@ def check_debian(facts, tree, report):
                  f"Format is {header.get('Format')!r}, not the machine-readable format 1.0's address")
     report.check(header.get("Upstream-Name") == project, name,
                  f"Upstream-Name is {header.get('Upstream-Name')!r}; the project() of CMakeLists.txt is {project}")
-    tracked = subprocess.run(["git", "-C", str(ROOT), "ls-files"], capture_output=True, text=True).stdout.split()
+    try:
+        tracked = subprocess.run(["git", "-C", str(ROOT), "ls-files"], capture_output=True, text=True).stdout.split()
+    except OSError:  # a tree without git, as a release's tarball unpacks
+        tracked = []
     if not tracked:
         tracked = [str(p.relative_to(ROOT)) for p in ROOT.rglob("*") if p.is_file() and ".git" not in p.parts]
     licences = {p.get("License", "").split("\n")[0]: p for p, l in paragraphs[1:] if "Files" not in p}
@@ -2758,8 +2761,7 @@ def located(where, word, lines_of={}):
 def check_spelling(options, tree, report):
     """Every word of every text users read is in the British English
     dictionary or in tests/docs/words.txt, the project's own words; and each
-    word of that list is one the texts use and the dictionary lacks, in the
-    list's order, once."""
+    word of that list is one the texts use, in the list's order, once."""
     listed = read_word_list()
     words = {w for n, w in listed}
     names = debian_package_names()
@@ -2767,9 +2769,14 @@ def check_spelling(options, tree, report):
     pieces = [(where, text) for where, text in pieces if text]
     options.dictionary = re.sub(r"\.dic$", "", options.dictionary)  # hunspell -d takes it without
     missed = hunspell_misses(options, [text for where, text in pieces])
-    used = {w for w in missed if known(w, words)}
-    used |= {w[:1].lower() + w[1:] for w in used}
-    wrong = sorted(missed - used)
+    wrong = sorted(w for w in missed if not known(w, words))
+    # The list's words are the texts' own whatever the dictionary's release
+    # (Debian 12's takes "sanitized", 13's does not): one the texts use
+    # counts, whether this dictionary lacks it or not.
+    every = set()
+    for where, text in pieces:
+        every.update(re.findall(r"[\w'’]+", text))
+    used = {w for w in words if w in every or w[:1].upper() + w[1:] in every}
     suggestions = hunspell_suggestions(options, wrong) if wrong else {}
     for word in wrong:
         found = [(where, text) for where, text in pieces
@@ -2786,9 +2793,6 @@ def check_spelling(options, tree, report):
         report.check(order.count(word) == 1, f"{name}:{n}", f"{word} stands {order.count(word)} times")
         report.check(word in used, f"{name}:{n}", f"{word} is a word no text users read uses")
         report.check(" " not in word, f"{name}:{n}", f"{word!r} is not one word")
-    lacking = hunspell_misses(options, order)
-    in_dictionary = [w for w in order if w not in lacking]
-    report.check(not in_dictionary, name, f"holds words the dictionary has: {' '.join(in_dictionary)}")
 
 
 # --- the command line -------------------------------------------------------------
