@@ -2,6 +2,8 @@
 # preset), each a script for Node's own test runner:
 #
 #   wasm_under_node (web, platform)  the programs for Node, run as commands
+#   web_toolchain (web)              cmake/emscripten.cmake finding Emscripten
+#                                    and the Node modules em++ needs
 #   page_* (web)                     the page, served from 127.0.0.1 to
 #                                    Chromium, headless, driven by
 #                                    playwright-core
@@ -63,6 +65,9 @@ if(NOT rodheat_node_missing)
   add_test(NAME wasm_under_node COMMAND ${RODHEAT_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/node_programs.mjs)
   set_tests_properties(wasm_under_node PROPERTIES LABELS "web;platform" FIXTURES_REQUIRED built
                        ENVIRONMENT "${rodheat_web_places}")
+  add_test(NAME web_toolchain
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/toolchain.sh ${PROJECT_SOURCE_DIR} ${CMAKE_COMMAND} ${RODHEAT_NODE})
+  set_tests_properties(web_toolchain PROPERTIES LABELS web)
   if(NOT rodheat_missing_what)
     foreach(test opens file pictures checker)
       add_test(NAME page_${test} COMMAND ${RODHEAT_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/web/page_${test}.mjs)
