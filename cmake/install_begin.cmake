@@ -4,6 +4,14 @@
 # there yet, in rodheat_new_folders. cmake/install_end.cmake gives them
 # their mode and names them in the record for the uninstall.
 
+# A prefix given relative (--prefix out) is a folder under the one the
+# install runs in, where CMake lays the files down; the rest of the install,
+# its record and the manual pages name it whole, so that the uninstall,
+# run from the build folder, finds it.
+if(NOT IS_ABSOLUTE "${CMAKE_INSTALL_PREFIX}")
+  get_filename_component(CMAKE_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
+endif()
+
 # rodheat_full(VARIABLE FOLDER): FOLDER of the install as it lies on disk,
 # under DESTDIR and the prefix when it is relative.
 function(rodheat_full variable folder)

@@ -10,8 +10,8 @@
 # all away again, folders too, naming each thing it removes (a folder with
 # its slash), leaves the prefix empty and its record gone.
 #
-# An install under DESTDIR, as a distribution stages one, lays down the
-# same and is taken away from there. A prefix that holds folders and a file
+# An install under DESTDIR, as a distribution stages one, or under a prefix
+# given relative, lays down the same and is taken away from there. A prefix that holds folders and a file
 # of its own and an earlier install before the install keeps them through
 # the uninstall, and a record naming a file outside the prefix does not make
 # it take that file.
@@ -123,6 +123,21 @@ left=$(find "$dest" -mindepth 1 -printf '%P\n' | LC_ALL=C sort | xargs)
 said "$scratch/dest-uninstall.log" "$dest/usr/local" | diff -u "$scratch/laid" - ||
   fail "the uninstall under DESTDIR does not name each thing it removed there"
 echo "under DESTDIR: tests/approved/install.txt, all of it removed and said"
+
+# A prefix given relative to the folder the install runs in: the same
+# install there, the pages naming it whole, and the uninstall, run from
+# the build folder, takes it all.
+mkdir "$scratch/here"
+(cd "$scratch/here" && umask 077 && "$CMAKE" --install "$BUILD" --prefix relative >"$scratch/relative.log") ||
+  { cat "$scratch/relative.log"; fail "cmake --install --prefix relative"; }
+(cd "$scratch/here/relative" && find . -mindepth 1 -printf '%m %P\n' | LC_ALL=C sort -k2) | diff -u "$APPROVED/install.txt" - ||
+  fail "the install under a relative prefix is not tests/approved/install.txt"
+grep -q " $scratch/here/relative/share/rodheat/plot.gp" "$scratch/here/relative/share/man/man1/rodheat.1" ||
+  fail "the manual page of an install under a relative prefix does not name its plot.gp whole"
+uninstall "$scratch/relative-uninstall.log"
+left=$(find "$scratch/here" -mindepth 1 -printf '%P\n' | xargs)
+[ "$left" = relative ] || { cat "$scratch/relative-uninstall.log"; fail "the uninstall of an install under a relative prefix left '$left'"; }
+echo "under a relative prefix: tests/approved/install.txt, the pages naming it whole, all of it removed"
 
 # A prefix with folders and a file of its own, and a record that names a
 # file outside the prefix: the uninstall leaves all of them.
