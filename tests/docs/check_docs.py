@@ -21,8 +21,10 @@ typed in here.
     --gnuplot PATH --strace PATH   for the drawing commands and the count of opens
     --cmake PATH                   cmake, with ctest and cpack beside it: the
                                    options they document
-  check_docs.py readers PYTHON   the NumPy and pandas recipes of the README and
-                                 the manual pages, run by PYTHON (which has both)
+  check_docs.py readers PYTHON [RSCRIPT]
+                                 the NumPy and pandas recipes of the README and
+                                 the manual pages, run by PYTHON (which has both),
+                                 and the README's R row, run by RSCRIPT
   check_docs.py --hunspell PATH --dictionary PATH spelling
                                  every word of the texts users read (the
                                  documents, the help texts, the Debian files,
@@ -1777,11 +1779,11 @@ print(", ".join(sorted(_read)), "read as", value.shape)
 """
 
 
-def check_readers(python, facts, report):
+def check_readers(python, facts, report, rscript=None):
     """The README's Python block, run by a Python with NumPy and pandas on
     the approved file with either line end: every array and table it makes
     is the file's rows and values, one of NumPy and one of pandas at least;
-    the traps of the readers' table, as pandas falls into them; and the
+    the traps of the readers' table, as pandas and R fall into them; and the
     manual pages' NumPy lines, run."""
     readme = read_markdown(ROOT / "README.md")
     recipe = next((text for language, line, text in readme.blocks if language == "python"), None)
@@ -1803,6 +1805,7 @@ def check_readers(python, facts, report):
         call = 'import pandas; print(pandas.read_fwf("Zapis.txt").shape[1])'
         out = run([python, "-c", call], cwd=facts.folder("fwf"))[1].strip()
         report.check(out == found.group(1), "README.md", f"says read_fwf finds {found.group(1)} columns; it finds {out}")
+    check_r_reader(readme, facts, report, rscript)
     for path in sorted((ROOT / "man").glob("*.1")):
         doc = read_manual(path)
         for span in doc.spans:
@@ -1815,6 +1818,27 @@ def check_readers(python, facts, report):
             last = [float(v) for v in facts.rows[-1]]
             report.check(status == 0 and (out.strip() == shape or numbers == last), span.where,
                          f"`{span.text}` prints {out.strip()!r}: neither the file's shape {shape} nor its last row")
+
+
+def check_r_reader(readme, facts, report, rscript):
+    """The readers' table's R row, run by RSCRIPT where one is given: its
+    call reads the file's rows and values with either line end, and its trap
+    gives the columns the row says."""
+    if rscript is None:
+        report.skip("the R reader (no Rscript given)")
+        return
+    row = re.search(r"^\| R \| `(read\.table\(\"Zapis\.txt\"\))` \| `([^`]+)` [^|]*?: (\d+) columns \|$", readme.text, re.M)
+    if not report.check(row is not None, "README.md", "the readers' table has no R row with its call and its trap"):
+        return
+    call, trap, columns = row.group(1), row.group(2), row.group(3)
+    for ends in ("lf", "crlf"):
+        status, out, err = run([rscript, "-e", f"cat(dim({call}))"], cwd=facts.folder("r", ends))
+        report.check(status == 0 and out.split() == [str(facts.R), str(facts.V)], "README.md (R row)",
+                     f"`{call}` with {ends} line ends gives {out.strip() or err.strip()[-200:]!r}, not {facts.R} {facts.V}")
+    trapped = call[:-1] + ", " + trap + ")"
+    status, out, err = run([rscript, "-e", f"cat(ncol({trapped}))"], cwd=facts.folder("r_trap"))
+    report.check(status == 0 and out.strip() == columns, "README.md (R row)",
+                 f"`{trapped}` gives {out.strip() or err.strip()[-200:]!r} columns, not {columns}")
 
 
 # --- the commands the texts give ------------------------------------------------
@@ -2843,10 +2867,10 @@ def main(argv):
     facts = Facts(options, report)
     try:
         if checks[:1] == ["readers"]:
-            if len(checks) != 2:
-                print("usage: check_docs.py readers PYTHON", file=sys.stderr)
+            if len(checks) not in (2, 3):
+                print("usage: check_docs.py readers PYTHON [RSCRIPT]", file=sys.stderr)
                 return 2
-            check_readers(checks[1], facts, report)
+            check_readers(checks[1], facts, report, checks[2] if len(checks) == 3 else None)
         elif checks == ["spelling"]:
             if not (options.hunspell and options.dictionary):
                 print("usage: check_docs.py --hunspell PATH --dictionary PATH spelling", file=sys.stderr)
