@@ -1372,8 +1372,9 @@ def check_stated_values(doc, facts, report):
 
 
 def check_build_figures(doc, report):
-    """The web build's Emscripten settings a text names are the build's, and
-    the tests' parallel runs it gives are the test presets'."""
+    """The web build's Emscripten settings a text names are the build's, the
+    page's local address is the port the text serves it on, and the tests'
+    parallel runs it gives are the test presets'."""
     web = "".join(p.read_text() for p in sorted((ROOT / "web").glob("*.txt")) + sorted((ROOT / "cmake").glob("*.cmake")))
     presets = json.loads((ROOT / "CMakePresets.json").read_text())
     jobs = {str(preset.get("execution", {}).get("jobs")) for preset in presets.get("testPresets", [])}
@@ -1381,6 +1382,10 @@ def check_build_figures(doc, report):
         for found in re.finditer(r"(?<![\w-])(-s[A-Z_]+=\w+)", span.text):
             report.check(re.search(r"(?<![\w-])" + re.escape(found.group(1)) + r"(?!\w)", web) is not None,
                          span.at(found.group(1)), f"gives {found.group(1)}, which the web build does not set")
+        for found in re.finditer(r"\blocalhost:(\d+)", span.text):
+            served = re.findall(r"http\.server\b[^\n`]*?\b(\d{2,5})\b", doc.text)
+            report.check(found.group(1) in served, span.at(found.group(0)),
+                         f"opens port {found.group(1)}; the text serves the page on {served or 'no port'}")
         for found in re.finditer(r"\btests run (\d+) at a time\b", span.text):
             report.check(found.group(1) in jobs, span.at(found.group(0)),
                          f"says {found.group(0)!r}; the test presets run {sorted(jobs - {'None'})} at a time")
