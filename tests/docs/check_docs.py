@@ -1371,6 +1371,36 @@ def check_stated_values(doc, facts, report):
                          f"names {found.group(0)}, which is no encoding")
 
 
+DEBIAN_NAMES = {"bookworm": "12", "trixie": "13", "forky": "14"}
+
+
+def check_workflow_facts(doc, report):
+    """What a text says of a workflow it links: the Debian release its jobs
+    run in and the Node it sets up; and a release's changelog entry in the
+    example is the package's, of the version of the tag it pushes."""
+    for span in doc.sentences():
+        for name in sorted(set(re.findall(r"\.github/workflows/([\w-]+\.yml)", span.text))):
+            path = ROOT / ".github/workflows" / name
+            if not path.exists():
+                continue
+            workflow = path.read_text()
+            releases = {DEBIAN_NAMES.get(name, name) for name in re.findall(r"container: debian:(\w+)", workflow)}
+            for found in re.finditer(r"\bon Debian (\d+)", span.text):
+                report.check(found.group(1) in releases, span.at(found.group(0)),
+                             f"says {name} runs on Debian {found.group(1)}; its containers are "
+                             f"Debian {sorted(releases) or 'none'}")
+            nodes = set(re.findall(r"node-version: (\d+)", workflow))
+            for found in re.finditer(r"\bNode (\d+) from\b", span.text):
+                report.check(found.group(1) in nodes, span.at(found.group(0)),
+                             f"says {name} sets up Node {found.group(1)}; it sets up {sorted(nodes)}")
+    for found in re.finditer(r"`(\S+) \((\d+(?:\.\d+)*)-\d+\) unstable; urgency=\w+`(.{0,400}?)tag `v([\d.]+)`",
+                             doc.text, re.S):
+        report.check(found.group(1) == "rodheat", doc.name, f"gives the changelog entry of {found.group(1)}, "
+                     "not of the package rodheat")
+        report.check(found.group(2) == found.group(4), doc.name, f"gives the changelog entry of version "
+                     f"{found.group(2)} for the tag v{found.group(4)}")
+
+
 def check_build_figures(doc, report):
     """The web build's Emscripten settings a text names are the build's, the
     page's local address is the port the text serves it on, and the tests'
@@ -1394,6 +1424,7 @@ def check_build_figures(doc, report):
 def common(doc, facts, tree, report):
     """What every document is held to."""
     check_build_figures(doc, report)
+    check_workflow_facts(doc, report)
     check_counts(doc, facts, report)
     check_stated_values(doc, facts, report)
     check_file_values(doc, facts, report)
