@@ -1358,6 +1358,9 @@ def check_stated_values(doc, facts, report):
             report.check((float(found.group(1)), float(found.group(2))) == (facts.T1, facts.T2),
                          span.at(found.group(0)), f"says {found.group(0)!r}; the approved file's ends are "
                          f"{facts.T1:g} and {facts.T2:g}")
+        for found in re.finditer(r"\b[Aa]t (\d\.\d+),? the rod\b", text):  # the rod's step factor
+            report.check(math.isclose(float(found.group(1)), facts.F, rel_tol=1e-9), span.at(found.group(0)),
+                         f"says {found.group(0)!r}; the rod's step factor is {facts.F:g}")
         for found in re.finditer(r"\b[Nn]ode (\d+) is the left end\b", text):
             report.check(found.group(1) == "0", span.at(found.group(0)),
                          f"says {found.group(0)!r}; the left end is the first node, node 0")
