@@ -1902,18 +1902,21 @@ def project_words():
 
 def documented_command_lines(doc):
     """(where, command) for each line of a shell block, and each inline
-    command (a lower-case word and more, no = or call in it) outside the rows
-    for other systems."""
+    command (a lower-case word and more, no = or call in it outside quotes)
+    outside the rows for other systems."""
     lines = []
     for span in doc.spans:
         if span.kind in ("block:sh", "block:console"):
             lines += [(f"{doc.name}:{span.line + n}", l) for n, l in enumerate(span.text.splitlines())
                       if l.strip() and not l.strip().startswith("#")]
-    for n, line in enumerate(doc.text.split("\n"), 1):
-        if OTHER_SYSTEMS.match(line):
-            continue
-        for found in re.finditer(r"`([a-z][\w.+/-]* [^`=(]*)`", line):
-            lines.append((f"{doc.name}:{n}", found.group(1)))
+    text_lines = doc.text.split("\n")
+    # a span may run over a line end, as text is wrapped
+    for found in re.finditer(r"`([a-z][\w.+/-]* [^`]*)`", doc.text):
+        n = doc.text.count("\n", 0, found.start()) + 1
+        unquoted = re.sub(r"'[^']*'|\"[^\"]*\"", "Q", found.group(1))
+        if OTHER_SYSTEMS.match(text_lines[n - 1]) or "\n\n" in found.group(1) or re.search(r"[=(]", unquoted):
+            continue  # code, not a command
+        lines.append((f"{doc.name}:{n}", " ".join(found.group(1).split())))
     return lines
 
 
