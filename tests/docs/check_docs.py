@@ -1406,11 +1406,13 @@ def check_workflow_facts(doc, report):
 
 def check_build_figures(doc, report):
     """The web build's Emscripten settings a text names are the build's, the
-    page's local address is the port the text serves it on, and the tests'
-    parallel runs it gives are the test presets'."""
+    page's local address is the port the text serves it on, the animation's
+    delays are animate.gp's, and the tests' parallel runs it gives are the
+    test presets'."""
     web = "".join(p.read_text() for p in sorted((ROOT / "web").glob("*.txt")) + sorted((ROOT / "cmake").glob("*.cmake")))
     presets = json.loads((ROOT / "CMakePresets.json").read_text())
     jobs = {str(preset.get("execution", {}).get("jobs")) for preset in presets.get("testPresets", [])}
+    animate = (ROOT / "tools/animate.gp").read_text()
     for span in doc.sentences():
         for found in re.finditer(r"(?<![\w-])(-s[A-Z_]+=\w+)", span.text):
             report.check(re.search(r"(?<![\w-])" + re.escape(found.group(1)) + r"(?!\w)", web) is not None,
@@ -1419,6 +1421,14 @@ def check_build_figures(doc, report):
             served = re.findall(r"http\.server\b[^\n`]*?\b(\d{2,5})\b", doc.text)
             report.check(found.group(1) in served, span.at(found.group(0)),
                          f"opens port {found.group(1)}; the text serves the page on {served or 'no port'}")
+        for found in re.finditer(r"\b(\d+) hundredths of a second\b", span.text):
+            delay = re.search(r"set terminal gif animate delay (\d+)", animate)
+            report.check(delay is not None and delay.group(1) == found.group(1), span.at(found.group(0)),
+                         f"gives the frames {found.group(0)}; animate.gp's delay is {delay and delay.group(1)}")
+        for found in re.finditer(r"\bthe last frame (\d+) s\b", span.text):
+            delay = re.search(r"set termoption delay (\d+)", animate)
+            report.check(delay is not None and int(delay.group(1)) == 100 * int(found.group(1)), span.at(found.group(0)),
+                         f"gives {found.group(0)}; animate.gp holds it {delay and int(delay.group(1)) / 100} s")
         for found in re.finditer(r"\btests run (\d+) at a time\b", span.text):
             report.check(found.group(1) in jobs, span.at(found.group(0)),
                          f"says {found.group(0)!r}; the test presets run {sorted(jobs - {'None'})} at a time")
@@ -2014,6 +2024,15 @@ def check_commands(doc, facts, tree, report, words, options):
                 report.check(program in words, where, f"runs {program}, a program the project never runs itself")
             if program not in options and program not in HELPLESS and "/" not in program:
                 options[program] = other_tool_options(program)
+            if program.endswith("tests/mutation/mutate.py") and len(command) > 1:
+                # the slips' script: each subcommand's own --help
+                status, out, err = run([sys.executable, str(ROOT / "tests/mutation/mutate.py"), command[1], "--help"])
+                known = set(re.findall(r"(?<![\w-])(--?[A-Za-z][\w-]*)", out))
+                for word in command[2:]:
+                    if word.startswith("-"):
+                        option = word.split("=")[0]
+                        report.check(status == 0 and option in known, where,
+                                     f"gives mutate.py {command[1]} the option {option}, which its --help does not document")
             if program in options and options[program]:
                 for word in command[1:]:
                     if not word.startswith("-") or word == "--":
