@@ -1405,18 +1405,24 @@ def check_workflow_facts(doc, report):
 
 
 def check_build_figures(doc, report):
-    """The web build's Emscripten settings a text names are the build's, the
-    page's local address is the port the text serves it on, the animation's
-    delays are animate.gp's, and the tests' parallel runs it gives are the
-    test presets'."""
+    """The compiler's flags and the web build's Emscripten settings a text
+    names are the build's, the page's local address is the port the text
+    serves it on, the animation's delays are animate.gp's, and the tests'
+    parallel runs it gives are the test presets'."""
     web = "".join(p.read_text() for p in sorted((ROOT / "web").glob("*.txt")) + sorted((ROOT / "cmake").glob("*.cmake")))
     presets = json.loads((ROOT / "CMakePresets.json").read_text())
     jobs = {str(preset.get("execution", {}).get("jobs")) for preset in presets.get("testPresets", [])}
     animate = (ROOT / "tools/animate.gp").read_text()
+    build = "".join(p.read_text() for p in [ROOT / "CMakeLists.txt", ROOT / "CMakePresets.json", ROOT / "web/CMakeLists.txt"]
+                    + sorted((ROOT / "cmake").glob("*.cmake")))
     for span in doc.sentences():
         for found in re.finditer(r"(?<![\w-])(-s[A-Z_]+=\w+)", span.text):
             report.check(re.search(r"(?<![\w-])" + re.escape(found.group(1)) + r"(?!\w)", web) is not None,
                          span.at(found.group(1)), f"gives {found.group(1)}, which the web build does not set")
+        for flags in re.findall(r"`((?:-m[\w=]+|-f[\w-]+=?\w*)(?: -[mf][\w=-]+)*)`", span.text):
+            for flag in flags.split():  # a compiler's flag the text gives is the build's
+                report.check(re.search(r"(?<![\w-])" + re.escape(flag) + r"(?![\w=-])", build) is not None,
+                             span.at(flags), f"gives the compiler's flag {flag}, which the build does not set")
         for found in re.finditer(r"\blocalhost:(\d+)", span.text):
             served = re.findall(r"http\.server\b[^\n`]*?\b(\d{2,5})\b", doc.text)
             report.check(found.group(1) in served, span.at(found.group(0)),
