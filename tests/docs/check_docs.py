@@ -609,7 +609,7 @@ class Facts:
 
 COUNT_UNITS = r"(rows?|columns?|fields?|node values|nodes|numbers|values|time steps|steps|layers|spaces|bytes|KB|significant digits|digits)"
 COUNT = re.compile(r"(?<![\w.,-])(?<!\+ )(?<!- )(over |more than )?(\d[\d,]*|" + "|".join(NUMBER_WORDS) + r")(?:st|nd|rd|th)? "
-                   + COUNT_UNITS + r"\b", re.I)
+                   + r"(?:grid (?=nodes)|time (?=layers))?" + COUNT_UNITS + r"\b", re.I)
 
 
 PAGE_SIZES = r"[Pp]age|WebAssembly|gzip|loader|static host"
@@ -725,9 +725,10 @@ def check_rod(doc, facts, report):
         for found in re.finditer(r"(?:starts?|points?|nodes) at (\d+)", text):
             report.check(float(found.group(1)) == facts.T1, span.where,
                          f"says the rod starts at {found.group(1)}; row 0 of the approved file is {facts.T1:g}")
-        for found in re.finditer(r"(?:put|held|kept) at (\d+)(?! and)", text):
-            report.check(float(found.group(1)) == facts.T2, span.where,
-                         f"says the hot end is at {found.group(1)}; the approved file's right end is {facts.T2:g}")
+        for found in re.finditer(r"(?:put|held|kept) at (\d+)\b(?! and)|right end (?:put|held|kept) at (\d+)\b", text):
+            hot = found.group(1) or found.group(2)
+            report.check(float(hot) == facts.T2, span.where,
+                         f"says the hot end is at {hot}; the approved file's right end is {facts.T2:g}")
         for found in re.finditer(r"(\w+) times (\d+) and once (\d+)", text):
             count = number(found.group(1)) if found.group(1).lower() in NUMBER_WORDS else None
             report.check(count == facts.T1_count and float(found.group(2)) == facts.T1
@@ -2494,12 +2495,26 @@ def check_debian(facts, tree, report):
     project's, its patterns files of the tree; the changelog's newest entry
     is of the project's version, signed by the package's maintainer, with a
     date Debian's tools and GNU date read, its weekday right, the pages'
-    date; the contacts all one; the package named as the project."""
+    date; the contacts all one; the package named as the project; the long
+    description's figures the approved file's, naming the file and the
+    tools."""
     folder = ROOT / "packaging" / "debian"
     project = re.search(r"project\((\w+)", (ROOT / "CMakeLists.txt").read_text()).group(1)
     licence = (ROOT / "LICENSE").read_text()
     holder = re.search(r"^Copyright \(c\) (.+)$", licence, re.M)
     licence_body = licence[holder.end():].strip("\n") if holder else ""
+    # The package's long description, as apt shows it: the rod's figures as
+    # the approved file gives them, and the file it writes and its checker
+    # named.
+    control = (folder / "control").read_text()
+    long = re.search(r"^Description: .*\n((?: .*\n?)+)", control, re.M)
+    described = " ".join(line.strip() for line in long.group(1).splitlines()) if long else ""
+    doc = read_plain(folder / "control", described, False)
+    check_counts(doc, facts, report)
+    check_rod(doc, facts, report)
+    for named in ("Zapis.txt", "rodheat_verify", "gnuplot"):
+        report.check(named in described, "packaging/debian/control", f"the long Description does not name {named}")
+
     name = "packaging/debian/copyright"
     paragraphs = debian_fields((folder / "copyright").read_text())
     header = paragraphs[0][0] if paragraphs else {}
