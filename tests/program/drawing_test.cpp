@@ -728,6 +728,7 @@ TEST(Drawing, BothScriptsRefuseWhatIsNotAProfileAndDrawNothing)
     const std::string e3 = with_values(7, 19, 19, "1e3"); // 1000, in the last column
     const std::string point_zero = with_values(5, 4, 4, "500.0");
     const std::string infinite = with_values(5, 4, 4, "inf");
+    const std::string huge = with_values(5, 4, 4, "1e+308"); // "%g" writes it so, but it is no temperature
     const std::string short_last =
         approved_with([](auto& rows) { rows.back() = "500        1000        "; });
     const std::string long_row = approved_with([](auto& rows) { rows[7] += "1000        "; });
@@ -755,6 +756,8 @@ TEST(Drawing, BothScriptsRefuseWhatIsNotAProfileAndDrawNothing)
          "line 6, value 5, \"500.0\", is not a number as rodheat writes them"},
         {"an infinite value", infinite.c_str(),
          "line 6, value 5, \"inf\", is not a number as rodheat writes them"},
+        {"the largest power of ten a double holds", huge.c_str(),
+         "line 6, value 5, \"1e+308\", is not a number as rodheat writes them"},
         {"a short last row", short_last.c_str(),
          "line 101 holds 2 values where line 1 holds 20: rows of different lengths"},
         {"a long row", long_row.c_str(),
