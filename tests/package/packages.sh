@@ -52,6 +52,10 @@ mkdir "$out"
 echo "0000000000000000000000000000000000000000000000000000000000000000  rodheat_0.9-1_amd64.deb" >"$out/SHA256SUMS"
 (umask 077 && "$CMAKE" -DSETTINGS="$BUILD/packaging/settings.cmake" -DOUTPUT="$out" -P "$SOURCE/packaging/pack.cmake") \
   >"$scratch/package.log" 2>&1 || { cat "$scratch/package.log"; echo "FAIL: the packing"; exit 1; }
+if grep -nE "CMake (Deprecation )?Warning|warning:" "$scratch/package.log"; then
+  echo "FAIL: the packing warns"
+  exit 1
+fi
 arch=$(dpkg --print-architecture)
 changelog=$SOURCE/packaging/debian/changelog
 release=$(dpkg-parsechangelog -l "$changelog" -SVersion)
