@@ -728,7 +728,8 @@ TEST(Drawing, BothScriptsRefuseWhatIsNotAProfileAndDrawNothing)
     const std::string e3 = with_values(7, 19, 19, "1e3"); // 1000, in the last column
     const std::string point_zero = with_values(5, 4, 4, "500.0");
     const std::string infinite = with_values(5, 4, 4, "inf");
-    const std::string huge = with_values(5, 4, 4, "1e+308"); // "%g" writes it so, but it is no temperature
+    // "%g" writes 1e308 so, but it is no temperature.
+    const std::string huge = with_values(5, 4, 4, "1e+308");
     const std::string short_last =
         approved_with([](auto& rows) { rows.back() = "500        1000        "; });
     const std::string long_row = approved_with([](auto& rows) { rows[7] += "1000        "; });
