@@ -39,7 +39,8 @@ JUDGEMENTS = HERE / "judgements.txt"
 # release is the release workflow; web is the web workflow (its browser
 # driver installed once, by tests/web/install_driver); pictures is CI's check that the pictures
 # in docs/ are what a fresh run draws here (the same gnuplot and fonts), put
-# back as committed afterwards.
+# back as committed afterwards; sanitizers is the asan workflow, the suite
+# under AddressSanitizer and UndefinedBehaviorSanitizer.
 SUITES = {
     "default": [("build", "cmake --build --preset default"), ("test", "ctest --preset default")],
     "platforms": [("build", "cmake --build --preset x87"), ("build", "cmake --build --preset windows-i686"),
@@ -49,9 +50,10 @@ SUITES = {
                 ("package", "cmake --build --preset release-package")],
     "pictures": [("test", "bash -c '.ci/docs_pictures; s=$?; git checkout -q -- docs/; exit $s'")],
     "web": [("build", "cmake --build --preset web"), ("test", "ctest --preset web")],
+    "sanitizers": [("build", "cmake --build --preset asan"), ("test", "ctest --preset asan")],
 }
 CONFIGURE = {"default": ["default"], "platforms": ["x87", "windows-i686", "platforms"],
-             "release": ["release"], "pictures": ["default"], "web": ["web"]}
+             "release": ["release"], "pictures": ["default"], "web": ["web"], "sanitizers": ["asan"]}
 # The CMake code: a slip in it is built in new build folders, as a fresh
 # clone builds, since a folder built before keeps what the slip would no
 # longer make (a target, a package, a cached setting). The folders built
