@@ -81,6 +81,7 @@ TEST(Platform, WindowsProgramCarriesItsVersion)
                         + "PRODUCTVERSION: " + four_part_version() + "\n"
                         + "FILETYPE: VFT_APP\n"
                           "FILEOS: VOS_NT_WINDOWS32\n"
+                          "FILEFLAGSMASK: VS_FFI_FILEFLAGSMASK\n"
                           "FILEFLAGS: 0x0\n"
                           "Translation: 0409 04B0\n"
                         + "CompanyName: " + holder + "\n" + "FileDescription: " + description + "\n"

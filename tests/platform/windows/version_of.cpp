@@ -50,6 +50,10 @@ int main(int argc, char** argv)
     print_version("PRODUCTVERSION", fixed->dwProductVersionMS, fixed->dwProductVersionLS);
     print_named("FILETYPE", fixed->dwFileType, VFT_APP, "VFT_APP");
     print_named("FILEOS", fixed->dwFileOS, VOS_NT_WINDOWS32, "VOS_NT_WINDOWS32");
+    // The mask says which of the flags' bits mean anything: all that Windows
+    // defines, so that none reads as unknown.
+    print_named("FILEFLAGSMASK", fixed->dwFileFlagsMask, VS_FFI_FILEFLAGSMASK,
+                "VS_FFI_FILEFLAGSMASK");
     std::printf("FILEFLAGS: 0x%lx\n",
                 static_cast<unsigned long>(fixed->dwFileFlags & fixed->dwFileFlagsMask));
 
