@@ -607,7 +607,7 @@ class Facts:
 
 # --- the checks shared by every document --------------------------------------
 
-COUNT_UNITS = r"(rows?|columns?|fields?|node values|nodes|numbers|values|time steps|steps|layers|spaces|bytes|KB|significant digits|digits)"
+COUNT_UNITS = r"(rows?|columns?|fields?|node values|nodes|points|numbers|values|time steps|steps|layers|spaces|bytes|KB|significant digits|digits)"
 COUNT = re.compile(r"(?<![\w.,-])(?<!\+ )(?<!- )(over |more than )?(\d[\d,]*|" + "|".join(NUMBER_WORDS) + r")(?:st|nd|rd|th)? "
                    + r"(?:grid (?=nodes)|time (?=layers))?" + COUNT_UNITS + r"\b", re.I)
 
@@ -643,10 +643,10 @@ def count_rules(facts):
 
 def unit_of(word):
     word = word.lower()
-    for unit in ("row", "layer", "column", "field", "node value", "node", "number", "value", "step",
+    for unit in ("row", "layer", "column", "field", "node value", "node", "point", "number", "value", "step",
                  "space", "byte", "kb", "digit"):
         if unit in word:
-            return "value" if unit == "node value" else unit
+            return {"node value": "value", "point": "node"}.get(unit, unit)  # the rod's points are its nodes
     return None
 
 

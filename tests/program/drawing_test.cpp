@@ -784,7 +784,7 @@ TEST(Drawing, BothScriptsRefuseWhatIsNotAProfileAndDrawNothing)
             const std::set<std::string> before = names_in(dir);
             const Outcome run = draw(std::string(RODHEAT_TOOLS_DIR "/") + script, dir);
             const std::string line = std::string(script) + ": Zapis.txt: " + c.reason + "\n";
-            EXPECT_NE(run.status, 0) << script << ", " << c.what;
+            EXPECT_EQ(run.status, 1) << script << ", " << c.what;
             // gnuplot itself warns of a file it finds no rows in, before it.
             EXPECT_EQ(c.reason == no_rows ? last_line(run.err) : run.err, line)
                 << script << ", " << c.what << ":\n"
@@ -803,7 +803,7 @@ TEST(Drawing, UsageWithFewerThanTwoArguments)
             Command argv = {"-c", script};
             argv.insert(argv.end(), args.begin(), args.end());
             const Outcome run = gnuplot(argv, dir);
-            EXPECT_NE(run.status, 0) << script << " with " << args.size();
+            EXPECT_EQ(run.status, 1) << script << " with " << args.size();
             EXPECT_EQ(run.err, "usage: gnuplot -c " + script + " Zapis.txt " + picture + "\n")
                 << script << " with " << args.size();
             EXPECT_EQ(names_in(dir), std::set<std::string>{"Zapis.txt"}) << script;
@@ -821,7 +821,7 @@ TEST(Drawing, PlotChecksWithoutDrawingWhenAsked)
     EXPECT_EQ(good.err, "");
     write_file(dir / "Zapis.txt", first_rows(1));
     const Outcome bad = gnuplot({"-c", plot, "Zapis.txt", "--check-only", "mine.gp"}, dir);
-    EXPECT_NE(bad.status, 0);
+    EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.err, "mine.gp: Zapis.txt: one row alone: a profile file holds a row per time "
                        "step, two at least\n");
     // Given to a drawing, the name is not taken.
@@ -845,7 +845,7 @@ TEST(Drawing, TheScriptsNameThemselvesFolderAside)
                               dir.path() / (folder + name));
             write_file(dir / "Zapis.txt", first_rows(1));
             const Outcome run = gnuplot({"-c", folder + script, "Zapis.txt", "picture"}, dir);
-            EXPECT_NE(run.status, 0) << folder << script;
+            EXPECT_EQ(run.status, 1) << folder << script;
             EXPECT_EQ(run.err, std::string(script)
                                    + ": Zapis.txt: one row alone: a profile file holds a row per "
                                      "time step, two at least\n")
