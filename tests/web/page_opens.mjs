@@ -1,7 +1,8 @@
 // The page opened as a visitor opens it, from a folder below the host's
 // root as GitHub Pages serves a project: its run is over with no console
 // error and no request to another host, it keeps nothing in the browser,
-// all it loads stays under 1 MB, and every link of its own leads somewhere;
+// all it loads stays under 1 MB, it names the project's version, and every
+// link of its own leads somewhere;
 // opened as a file, which cannot run it, it says so; and a run that fails
 // is shown as failed.
 import assert from "node:assert/strict";
@@ -37,6 +38,14 @@ test("the page opens cleanly, from its own folder alone", async (t) => {
   // The page and the two programs at least: not an empty success.
   for (const file of ["/rodheat/", "/rodheat/rodheat.wasm", "/rodheat/rodheat_verify.wasm"])
     assert.ok(site.requests.some((r) => r.path === file), `${file} was not loaded`);
+});
+
+test("the page names the project's version, and every placeholder of its source is filled in", async () => {
+  const cmake = readFileSync(join(place("SOURCE_DIR"), "CMakeLists.txt"), "utf8");
+  const version = cmake.match(/project\(rodheat VERSION ([\d.]+)/)[1];
+  const html = readFileSync(join(place("SITE"), "index.html"), "utf8");
+  assert.doesNotMatch(html, /@[A-Z_]+@/);
+  assert.match(html, new RegExp(`rodheat ${version.replaceAll(".", "\\.")}, free software`));
 });
 
 test("the page's own links lead to files of its folder", async (t) => {
