@@ -74,6 +74,7 @@ struct Solver {
     bool ends_carried = true;     // false: the new layer's ends are left as fresh made them
     bool insulated_right = false; // the right end worked out as a node without heat flow
     double hot_end = 1000;        // the right end of the starting layer
+    double inside = 500;          // the interior nodes of the starting layer
     int runs = 1;                 // one after another in the file
     bool one_row_per_node = false;
     bool row_numbers = false; // a first column numbering the rows from 0
@@ -86,7 +87,8 @@ struct Solver {
 
     std::vector<std::vector<double>> layers() const
     {
-        std::vector<double> u(nodes, 500.0);
+        std::vector<double> u(nodes, inside);
+        u.front() = 500.0;
         u.back() = hot_end;
         std::vector<std::vector<double>> written;
         for (int j = 0;; ++j) {
@@ -272,6 +274,14 @@ TEST(Verify, PassesARightFileAsRodheatAndPeoplesToolsWriteIt)
     }
 }
 
+// A temperature as the checker says it, with printf's "%g".
+std::string shown_g(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
 // A solver with a slip: its first fault, and the slip where the whole file
 // fits the exact solution of the scheme with it; the first fault alone
 // where no slip fits every value.
@@ -374,6 +384,25 @@ TEST(Verify, NamesTheSlipThatTheWholeFileShows)
          "row 0, node 19 is 500, but the exact solution of the scheme is 1000.000000" + off,
          "the right end is not held at 1000: node 19 is 500 from row 0 on, and every other node "
          "follows the scheme from the row before"},
+        // An end that is off from row 0 and then moves: where it left and
+        // where it ends, as this solver leaves it.
+        {"the hot end set wrong, then worked out as an insulated one", with([](Solver& s) {
+                                                                           s.hot_end = 900;
+                                                                           s.insulated_right = true;
+                                                                       }).file(),
+         "row 0, node 19 is 900, but the exact solution of the scheme is 1000.000000" + off,
+         "the right end is not held at 1000: node 19 leaves it at row 0 (900) and is "
+             + shown_g(with([](Solver& s) {
+                           s.hot_end = 900;
+                           s.insulated_right = true;
+                       }).layers()[100][19])
+             + " at row 100, and every other node follows the scheme from the row before"},
+        // A wrong start inside as well as an end not held: no end alone explains it.
+        {"the hot end never set and the rod started at 510", with([](Solver& s) {
+                                                                 s.hot_end = 500;
+                                                                 s.inside = 510;
+                                                             }).file(),
+         "row 0, node 1 is 510, but the exact solution of the scheme is 500.000000" + off, ""},
         {"F = 1/2, the edge of stability", with([](Solver& s) { s.F = 0.5; }).file(),
          "row 1, node 18 is 750, but the exact solution of the scheme is 520.000000" + off,
          "another step factor: every value is the exact solution of the scheme with F = 0.5, not "
