@@ -1405,6 +1405,17 @@ def check_workflow_facts(doc, report):
                      f"{found.group(2)} for the tag v{found.group(4)}")
 
 
+def check_named_cases(doc, report):
+    """The rows at which a text says the tests stop a run are the rows the
+    tests name their cases by."""
+    tests = "".join(p.read_text(errors="replace") for p in sorted((ROOT / "tests").rglob("*"))
+                    if p.suffix in (".mjs", ".cpp", ".h", ".sh", ".py") and p.is_file())
+    for span in doc.sentences():
+        for found in re.finditer(r"\b(?:at the end of|inside) row \d+\b", span.text):
+            report.check(found.group(0) in tests, span.at(found.group(0)),
+                         f"names the case {found.group(0)!r}, which no test names")
+
+
 def check_build_figures(doc, report):
     """The compiler's flags and the web build's Emscripten settings a text
     names are the build's, the page's local address is the port the text
@@ -1445,6 +1456,7 @@ def common(doc, facts, tree, report):
     """What every document is held to."""
     check_build_figures(doc, report)
     check_workflow_facts(doc, report)
+    check_named_cases(doc, report)
     check_counts(doc, facts, report)
     check_stated_values(doc, facts, report)
     check_file_values(doc, facts, report)
