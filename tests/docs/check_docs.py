@@ -42,6 +42,7 @@ with its document and line, what it says and what is so); 2 for a command
 line it does not take.
 """
 import fcntl
+import functools
 import hashlib
 import json
 import math
@@ -1405,11 +1406,18 @@ def check_workflow_facts(doc, report):
                      f"{found.group(2)} for the tag v{found.group(4)}")
 
 
+@functools.lru_cache(maxsize=None)
+def tree_text(*patterns):
+    """The files of the tree matching PATTERNS (globs from its root, ** for
+    any depth), read once, in the order of their names."""
+    paths = sorted({p for pattern in patterns for p in ROOT.glob(pattern) if p.is_file()})
+    return "".join(p.read_text(errors="replace") for p in paths)
+
+
 def check_named_cases(doc, report):
     """The rows at which a text says the tests stop a run are the rows the
     tests name their cases by."""
-    tests = "".join(p.read_text(errors="replace") for p in sorted((ROOT / "tests").rglob("*"))
-                    if p.suffix in (".mjs", ".cpp", ".h", ".sh", ".py") and p.is_file())
+    tests = tree_text(*(f"tests/**/*{suffix}" for suffix in (".mjs", ".cpp", ".h", ".sh", ".py")))
     for span in doc.sentences():
         for found in re.finditer(r"\b(?:at the end of|inside) row \d+\b", span.text):
             report.check(found.group(0) in tests, span.at(found.group(0)),
@@ -1421,12 +1429,11 @@ def check_build_figures(doc, report):
     names are the build's, the page's local address is the port the text
     serves it on, the animation's delays are animate.gp's, and the tests'
     parallel runs it gives are the test presets'."""
-    web = "".join(p.read_text() for p in sorted((ROOT / "web").glob("*.txt")) + sorted((ROOT / "cmake").glob("*.cmake")))
-    presets = json.loads((ROOT / "CMakePresets.json").read_text())
+    web = tree_text("web/*.txt", "cmake/*.cmake")
+    presets = json.loads(tree_text("CMakePresets.json"))
     jobs = {str(preset.get("execution", {}).get("jobs")) for preset in presets.get("testPresets", [])}
-    animate = (ROOT / "tools/animate.gp").read_text()
-    build = "".join(p.read_text() for p in [ROOT / "CMakeLists.txt", ROOT / "CMakePresets.json", ROOT / "web/CMakeLists.txt"]
-                    + sorted((ROOT / "cmake").glob("*.cmake")))
+    animate = tree_text("tools/animate.gp")
+    build = tree_text("CMakeLists.txt", "CMakePresets.json", "web/CMakeLists.txt", "cmake/*.cmake")
     for span in doc.sentences():
         for found in re.finditer(r"(?<![\w-])(-s[A-Z_]+=\w+)", span.text):
             report.check(re.search(r"(?<![\w-])" + re.escape(found.group(1)) + r"(?!\w)", web) is not None,
@@ -1961,6 +1968,17 @@ def command_parts(line):
             yield words
 
 
+# An option word as a program's --help gives it: -c, --ignore-missing.
+OPTION_WORD = re.compile(r"(?<![\w-])(--?[A-Za-z][\w-]*)")
+
+
+@functools.lru_cache(maxsize=None)
+def mutate_help(subcommand):
+    """(status, text) of the slips' script's SUBCOMMAND --help."""
+    status, out, err = run([sys.executable, str(ROOT / "tests/mutation/mutate.py"), subcommand, "--help"])
+    return status, out
+
+
 def tool_options(cmake):
     """The options cmake, ctest and cpack document in their own usage."""
     folder = Path(cmake).parent
@@ -1973,7 +1991,7 @@ def tool_options(cmake):
             if Path(command[0]).exists():
                 status, out, err = run(command)
                 text += out + err
-        options[tool] = set(re.findall(r"(?<![\w-])(--?[A-Za-z][\w-]*)", text))
+        options[tool] = set(OPTION_WORD.findall(text))
     return options
 
 
@@ -1994,7 +2012,7 @@ def other_tool_options(program):
                                 stdin=subprocess.DEVNULL, errors="replace")
     except (OSError, subprocess.TimeoutExpired):
         return set()
-    return set(re.findall(r"(?<![\w-])(--?[A-Za-z][\w-]*)", result.stdout + result.stderr))
+    return set(OPTION_WORD.findall(result.stdout + result.stderr))
 
 
 def check_documented_commands(doc, facts, tree, report):
@@ -2014,9 +2032,8 @@ def check_lone_options(doc, facts, report):
     if not (facts.have("rodheat") and facts.have("verify") and facts.tool_options):
         return
     if not hasattr(facts, "lone_options"):
-        mutate = run([sys.executable, str(ROOT / "tests/mutation/mutate.py"), "run", "--help"])[1]
-        texts = facts.program("help") + facts.program("verify_help") + mutate
-        facts.lone_options = set(re.findall(r"(?<![\w-])(--?[A-Za-z][\w-]*)", texts)).union(
+        texts = facts.program("help") + facts.program("verify_help") + mutate_help("run")[1]
+        facts.lone_options = set(OPTION_WORD.findall(texts)).union(
             *facts.tool_options.values())
     for span in doc.sentences():
         for found in re.finditer(r"`(--?[A-Za-z][\w-]*)`", span.text):
@@ -2045,8 +2062,8 @@ def check_commands(doc, facts, tree, report, words, options):
                 options[program] = other_tool_options(program)
             if program.endswith("tests/mutation/mutate.py") and len(command) > 1:
                 # the slips' script: each subcommand's own --help
-                status, out, err = run([sys.executable, str(ROOT / "tests/mutation/mutate.py"), command[1], "--help"])
-                known = set(re.findall(r"(?<![\w-])(--?[A-Za-z][\w-]*)", out))
+                status, out = mutate_help(command[1])
+                known = set(OPTION_WORD.findall(out))
                 for word in command[2:]:
                     if word.startswith("-"):
                         option = word.split("=")[0]
